@@ -1,0 +1,34 @@
+// What the conversions need of the window: a progress display and a message box.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tesselvar {
+
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void SetMax(std::int32_t max) = 0;
+    virtual void SetStep(std::int32_t step) = 0;
+    virtual void StepIt() = 0;
+    virtual void SetPosition(std::int32_t position) = 0;
+};
+
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // A plain modal message with one OK button; returns when it is closed.
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// For callers that want neither.
+class NoProgress final : public ProgressDisplay {
+public:
+    void SetMax(std::int32_t) override {}
+    void SetStep(std::int32_t) override {}
+    void StepIt() override {}
+    void SetPosition(std::int32_t) override {}
+};
+
+}  // namespace tesselvar

@@ -1,0 +1,80 @@
+#include "platform/Errors.h"
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tesselvar {
+
+InOutError::InOutError(int code) : Error(InOutErrorMessage(code)), code_(code) {}
+
+std::string InOutErrorMessage(int code)
+{
+    switch (code) {
+    case ErrorCode::FileNotFound: return "File not found";
+    case ErrorCode::InvalidFilename: return "Invalid filename";
+    case ErrorCode::TooManyOpenFiles: return "Too many open files";
+    case ErrorCode::AccessDenied: return "File access denied";
+    case ErrorCode::ReadBeyondEnd: return "Read beyond end of file";
+    case ErrorCode::DiskFull: return "Disk full";
+    case ErrorCode::InvalidNumericInput: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+int InOutCodeFromSystem(int systemError)
+{
+#ifdef _WIN32
+    // Windows error numbers are the file-error numbers already.
+    return systemError;
+#else
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR: return ErrorCode::FileNotFound;
+    case ENAMETOOLONG:
+    case EINVAL: return ErrorCode::InvalidFilename;
+    case EMFILE:
+    case ENFILE: return ErrorCode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ErrorCode::AccessDenied;
+    case ENOSPC: return ErrorCode::DiskFull;
+    default: return systemError;
+    }
+#endif
+}
+
+void RaiseLastInOutError()
+{
+#ifdef _WIN32
+    throw InOutError(InOutCodeFromSystem(static_cast<int>(GetLastError())));
+#else
+    throw InOutError(InOutCodeFromSystem(errno));
+#endif
+}
+
+namespace Messages {
+std::string UnknownPictureExtension(const std::string& extensionWithoutDot)
+{
+    return "Unknown picture file extension (." + extensionWithoutDot + ")";
+}
+std::string UnsupportedPictureFormat(const std::string& formatName)
+{
+    return formatName + " pictures are not supported; only BMP files can be loaded";
+}
+std::string CannotOpenFile(const std::string& fileName) { return "Cannot open file " + fileName; }
+std::string CannotCreateFile(const std::string& fileName) { return "Cannot create file " + fileName; }
+std::string UnableToWrite(const std::string& fileName) { return "Unable to write to " + fileName; }
+}  // namespace Messages
+
+std::string ErrorReportText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+}  // namespace tesselvar

@@ -1,0 +1,63 @@
+// The system's errors and their message texts. Every failure travels as a
+// tesselvar::Error (or a subclass) whose what() is the message shown to the user.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tesselvar {
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failure to open, read, test or close one of the program's table files,
+// carrying the file-error number that chooses its message.
+class InOutError : public Error {
+public:
+    explicit InOutError(int code);
+    int Code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+namespace ErrorCode {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFilename = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int ReadBeyondEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int InvalidNumericInput = 106;
+}  // namespace ErrorCode
+
+// "File not found", ..., or "I/O error N" for a number without its own text.
+std::string InOutErrorMessage(int code);
+
+// The file-error number for a host error code (errno on POSIX, GetLastError() on Windows).
+int InOutCodeFromSystem(int systemError);
+
+// Raises InOutError for the calling thread's last system error.
+[[noreturn]] void RaiseLastInOutError();
+
+namespace Messages {
+std::string UnknownPictureExtension(const std::string& extensionWithoutDot);
+std::string UnsupportedPictureFormat(const std::string& formatName);
+std::string CannotOpenFile(const std::string& fileName);
+std::string CannotCreateFile(const std::string& fileName);
+std::string UnableToWrite(const std::string& fileName);
+inline constexpr const char* BitmapNotValid = "Bitmap image is not valid";
+inline constexpr const char* StreamRead = "Stream read error";
+inline constexpr const char* StreamWrite = "Stream write error";
+inline constexpr const char* DivisionByZero = "Division by zero";
+inline constexpr const char* CanOnlyModifyBitmap = "Can only modify an image if it contains a bitmap";
+inline constexpr const char* OutOfMemory = "Out of memory";
+}  // namespace Messages
+
+// The text of the default error report: the message, with a full stop added
+// when it is not empty and its last character sorts after '.'.
+std::string ErrorReportText(const std::string& message);
+
+}  // namespace tesselvar

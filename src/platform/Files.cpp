@@ -1,0 +1,142 @@
+#include "platform/Files.h"
+
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace tesselvar {
+
+namespace {
+
+fs::path PathOf(const std::string& fileName)
+{
+    return fs::path(std::u8string(fileName.begin(), fileName.end()));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::FILE* OpenFile(const std::string& fileName, const char* mode)
+{
+#ifdef _WIN32
+    std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return _wfsopen(PathOf(fileName).c_str(), wideMode.c_str(), _SH_DENYNO);
+#else
+    return std::fopen(fileName.c_str(), mode);
+#endif
+}
+
+bool FileExists(const std::string& fileName)
+{
+    std::error_code ec;
+    return fs::is_regular_file(PathOf(fileName), ec);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
+{
+    std::error_code ec;
+    if (fs::is_directory(PathOf(fileName), ec))
+        throw InOutError(ErrorCode::AccessDenied);
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(fileName, "rb"));
+    if (!file)
+        RaiseLastInOutError();
+    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+        RaiseLastInOutError();
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+        RaiseLastInOutError();
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
+    if (!data.empty()) {
+        const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
+        if (got != data.size()) {
+            if (std::ferror(file.get()))
+                RaiseLastInOutError();
+            throw InOutError(ErrorCode::ReadBeyondEnd);
+        }
+    }
+    if (std::fclose(file.release()) != 0)
+        RaiseLastInOutError();
+    return data;
+}
+
+ReplacingFileWriter::ReplacingFileWriter(std::string target) : target_(std::move(target)) {}
+
+ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }
+
+bool ReplacingFileWriter::Open()
+{
+    std::error_code ec;
+    const fs::path target = PathOf(target_);
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status)) {
+        if (!fs::is_regular_file(status))
+            return false;
+        if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+            return false;
+    }
+    temporary_ = target_ + ".tesselvar-new";
+    file_ = OpenFile(temporary_, "wb");
+    if (!file_)
+        return false;
+    static constexpr std::size_t BufferSize = 1 << 20;
+    std::setvbuf(file_, nullptr, _IOFBF, BufferSize);
+    return true;
+}
+
+bool ReplacingFileWriter::Write(const void* data, std::size_t size)
+{
+    if (!file_ || failed_)
+        return false;
+    if (size != 0 && std::fwrite(data, 1, size, file_) != size)
+        failed_ = true;
+    return !failed_;
+}
+
+bool ReplacingFileWriter::Commit()
+{
+    if (!file_ || failed_)
+        return false;
+    const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed)
+        return false;
+    std::error_code ec;
+    const fs::path target = PathOf(target_);
+    const fs::path temporary = PathOf(temporary_);
+    const fs::file_status old = fs::status(target, ec);
+    if (fs::exists(old))
+        fs::permissions(temporary, old.permissions(), ec);
+    fs::rename(temporary, target, ec);
+    if (ec)
+        return false;
+    temporary_.clear();
+    return true;
+}
+
+void ReplacingFileWriter::Discard()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temporary_.empty()) {
+        std::error_code ec;
+        fs::remove(PathOf(temporary_), ec);
+        temporary_.clear();
+    }
+}
+
+}  // namespace tesselvar

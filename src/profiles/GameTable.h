@@ -1,0 +1,35 @@
+// The loaded profiles and the settings file that holds them.
+#pragma once
+
+#include "profiles/GameInfo.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tesselvar {
+
+// One contiguous block of GameCount profiles, in settings-file order.
+using GameTableHandleType = TGameInfo*;
+extern TGameInfo* GameTable;
+extern GameTableHandleType GameTableHandle;
+extern std::int32_t GameCount;
+extern std::int32_t CurrentGame;
+
+// Full path of the settings file beside the program.
+std::string IniFileName();
+
+// Reads every profile from the settings file (IniFileName() unless a path is given).
+void LoadSettings();
+void LoadSettings(const std::string& iniFileName);
+
+// Writes every profile back (8 writes per profile). Raises "Unable to write to %s".
+void SaveSettings();
+void SaveSettings(const std::string& iniFileName);
+
+void AllocGameTable(std::int32_t count);
+void FreeGameTable(GameTableHandleType handle);
+
+// The current profile, or nullptr when the table holds no profile.
+const TGameInfo* CurrentProfile();
+
+}  // namespace tesselvar

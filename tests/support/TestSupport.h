@@ -1,0 +1,43 @@
+// Helpers shared by the tests: the public corpora and scratch folders.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tesselvar::test {
+
+// The folder of public test files: $TESSELVAR_CORPORA, else ../shared/corpora
+// beside the source tree. Empty when it does not exist.
+std::optional<std::filesystem::path> CorporaDir();
+
+// Skips the calling test with a clear message when the corpora are absent.
+#define TESSELVAR_REQUIRE_CORPORA(var)                                                         \
+    const auto var##_opt = ::tesselvar::test::CorporaDir();                                    \
+    if (!var##_opt)                                                                            \
+        GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at " \
+                        "../shared/corpora)";                                                  \
+    const std::filesystem::path var = *var##_opt
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
+void WriteText(const std::string& fileName, const std::string& text);
+std::vector<std::uint8_t> ReadBytes(const std::string& fileName);
+std::string ReadText(const std::string& fileName);
+
+}  // namespace tesselvar::test
