@@ -1,0 +1,94 @@
+#include "conversion/TileGrid.h"
+
+#include "platform/Errors.h"
+#include "platform/Files.h"
+
+#include <limits>
+
+namespace tesselvar {
+
+namespace {
+
+// Coordinates beyond the 32-bit range stay beyond every raster.
+std::int32_t Saturate(std::int64_t value)
+{
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(value < low ? low : value > high ? high : value);
+}
+
+[[noreturn]] void Refuse(const TGameInfo& game, const char* field, std::int64_t value, const std::string& rule)
+{
+    throw Error("The game profile \"" + game.Name + "\" has " + field + " " + std::to_string(value) + "; " + rule);
+}
+
+void RequirePositive(const TGameInfo& game, const char* field, std::int32_t value)
+{
+    if (value < 1)
+        Refuse(game, field, value, "it must be at least 1");
+}
+
+void RequirePixelsFit(const TGameInfo& game, const char* field, std::int32_t cells)
+{
+    const std::int64_t pixels = static_cast<std::int64_t>(cells) * game.TileSize;
+    if (pixels > std::numeric_limits<std::int32_t>::max())
+        Refuse(game, field, cells,
+               "with TileSize " + std::to_string(game.TileSize) + " that makes " + std::to_string(pixels) +
+                   " pixels, more than " + std::to_string(std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+Rect TileRect(const TGameInfo& game, std::int32_t column, std::int32_t row)
+{
+    const std::int64_t size = game.TileSize;
+    const std::int64_t left = column * size;
+    const std::int64_t top = row * size;
+    return Rect{Saturate(left), Saturate(top), Saturate(left + size), Saturate(top + size)};
+}
+
+std::int32_t ReadIndexValue(const std::uint8_t* bytes, std::int32_t count)
+{
+    std::uint32_t sum = 0;
+    for (std::int32_t k = 0; k < count; ++k)
+        sum += static_cast<std::uint32_t>(bytes[k]) << (8 * (k % 4));
+    return static_cast<std::int32_t>(sum);
+}
+
+std::string IndexTablePath(const TGameInfo& game)
+{
+#ifdef _WIN32
+    std::string path = game.Path + "\\map\\index.tbl";
+#else
+    std::string path = game.Path + "/map/index.tbl";
+#endif
+    if (path.size() > MaxPathLength)
+        path.resize(MaxPathLength);
+    return path;
+}
+
+std::vector<std::uint8_t> ReadIndexTable(const std::string& fileName)
+{
+    try {
+        return ReadWholeFile(fileName);
+    } catch (const std::bad_alloc&) {
+        throw Error(Messages::OutOfMemory);
+    }
+}
+
+void CheckProfile(const TGameInfo& game)
+{
+    RequirePositive(game, "TileSize", game.TileSize);
+    RequirePositive(game, "MapWidth", game.MapWidth);
+    RequirePositive(game, "MapHeight", game.MapHeight);
+    RequirePositive(game, "TilesHeight", game.TilesHeight);
+    if (game.TilesWidth < 0)
+        Refuse(game, "TilesWidth", game.TilesWidth, "it must not be negative");
+    RequirePositive(game, "IndexSize", game.IndexSize);
+    RequirePixelsFit(game, "MapWidth", game.MapWidth);
+    RequirePixelsFit(game, "MapHeight", game.MapHeight);
+    RequirePixelsFit(game, "TilesWidth", game.TilesWidth);
+    RequirePixelsFit(game, "TilesHeight", game.TilesHeight);
+}
+
+}  // namespace tesselvar

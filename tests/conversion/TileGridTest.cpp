@@ -1,0 +1,198 @@
+#include "conversion/MissingIndex.h"
+#include "conversion/TileGrid.h"
+#include "platform/Errors.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace tesselvar {
+namespace {
+
+TGameInfo Profile(std::int32_t tileSize = 32)
+{
+    TGameInfo game;
+    game.Name = "Victoria";
+    game.TileSize = tileSize;
+    game.MapWidth = 4;
+    game.MapHeight = 3;
+    game.TilesWidth = 2;
+    game.TilesHeight = 2;
+    game.IndexSize = 2;
+    return game;
+}
+
+TEST(TileRect, CoversOneSquareRightAndBottomExclusive)
+{
+    const TGameInfo game = Profile();
+    EXPECT_EQ(TileRect(game, 0, 0), (Rect{0, 0, 32, 32}));
+    EXPECT_EQ(TileRect(game, 1, 2), (Rect{32, 64, 64, 96}));
+    EXPECT_EQ(TileRect(game, -1, 0), (Rect{-32, 0, 0, 32}));
+}
+
+TEST(TileRect, CoordinatesPastThe32BitRangeStayOutsideEveryRaster)
+{
+    const TGameInfo game = Profile();
+    const Rect far = TileRect(game, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(far.Left, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(far.Right, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(far.Top, std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(far.Bottom, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(ReadIndexValue, DecodesEntries)
+{
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {{0x01, 0x02}, 513},
+        {{0x34, 0x12}, 4660},
+        {{0x10, 0x27, 0x00, 0x00}, 10000},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
+        {{0x01, 0x00, 0x00, 0x00, 0x02}, 3},
+        {{0xFF}, 255},
+        {{0x00, 0x00, 0x00, 0x80}, std::numeric_limits<std::int32_t>::min()},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00}, 1},  // wraps modulo 2^32
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadIndexValue(c.bytes.data(), static_cast<std::int32_t>(c.bytes.size())), c.expected)
+            << "entry of " << c.bytes.size() << " bytes";
+}
+
+TEST(ReadIndexValue, CountOfZeroOrLessReadsNothing)
+{
+    EXPECT_EQ(ReadIndexValue(nullptr, 0), 0);
+    EXPECT_EQ(ReadIndexValue(nullptr, -3), 0);
+}
+
+#ifdef _WIN32
+constexpr const char* Suffix = "\\map\\index.tbl";
+#else
+constexpr const char* Suffix = "/map/index.tbl";
+#endif
+
+TEST(IndexTablePath, JoinsFolderAndSuffixCutAt255)
+{
+    TGameInfo game = Profile();
+    game.Path = "";
+    EXPECT_EQ(IndexTablePath(game), Suffix);
+
+    game.Path = std::string(250, 'a');
+    EXPECT_EQ(IndexTablePath(game), game.Path + std::string(Suffix).substr(0, 5));
+    EXPECT_EQ(IndexTablePath(game).size(), 255u);
+
+    game.Path = std::string(241, 'b');
+    EXPECT_EQ(IndexTablePath(game), game.Path + Suffix);
+
+    game.Path = std::string(255, 'c');
+    EXPECT_EQ(IndexTablePath(game), game.Path);
+}
+
+TEST(IndexTablePath, AddsNoSeparatorAndRemovesNone)
+{
+    TGameInfo game = Profile();
+    game.Path = "games/victoria/";
+    EXPECT_EQ(IndexTablePath(game), "games/victoria/" + std::string(Suffix));
+}
+
+TEST(MissingIndexMessage, NamesThePathAndTheProfile)
+{
+    TGameInfo game = Profile();
+    game.Path = "/games/Victoria";
+    EXPECT_EQ(MissingIndexMessage(game), "Unable to load index file " + IndexTablePath(game) +
+                                             "\r\nPlease check that you have set the path to Victoria "
+                                             "correctly in the Settings!");
+}
+
+TEST(ReadIndexTable, ReadsTheWholeFile)
+{
+    test::TempDir dir;
+    const std::vector<std::uint8_t> bytes = {5, 0, 2, 1, 9};
+    test::WriteBytes(dir.File("index.tbl"), bytes);
+    EXPECT_EQ(ReadIndexTable(dir.File("index.tbl")), bytes);
+    test::WriteBytes(dir.File("empty.tbl"), {});
+    EXPECT_TRUE(ReadIndexTable(dir.File("empty.tbl")).empty());
+}
+
+void ExpectInOutError(const std::string& fileName, int code, const std::string& message)
+{
+    try {
+        ReadIndexTable(fileName);
+        ADD_FAILURE() << "no error for " << fileName;
+    } catch (const InOutError& e) {
+        EXPECT_EQ(e.Code(), code) << fileName;
+        EXPECT_EQ(std::string(e.what()), message) << fileName;
+    }
+}
+
+TEST(ReadIndexTable, MissingFileAndFolderRaiseTheirFileErrors)
+{
+    test::TempDir dir;
+    ExpectInOutError(dir.File("missing.tbl"), 2, "File not found");
+    ExpectInOutError(dir.File("nofolder/index.tbl"), 2, "File not found");
+    std::filesystem::create_directory(dir.Path() / "index.tbl");
+    ExpectInOutError(dir.File("index.tbl"), 5, "File access denied");
+}
+
+TEST(ReadIndexTable, ShortReadRaisesReadBeyondEnd)
+{
+    // sysfs reports a size of one page but delivers only the few bytes of the value.
+    const std::string shortFile = "/sys/devices/system/cpu/online";
+    std::error_code ec;
+    if (std::filesystem::file_size(shortFile, ec) <= 64 || ec)
+        GTEST_SKIP() << "no file here whose read delivers fewer bytes than its size";
+    ExpectInOutError(shortFile, 100, "Read beyond end of file");
+}
+
+TEST(CheckProfile, AcceptsUsableProfiles)
+{
+    EXPECT_NO_THROW(CheckProfile(Profile()));
+    TGameInfo game = Profile();
+    game.TilesWidth = 0;  // only the indexed walk's first entry refuses this
+    EXPECT_NO_THROW(CheckProfile(game));
+    game = Profile(1);
+    game.MapWidth = std::numeric_limits<std::int32_t>::max();
+    EXPECT_NO_THROW(CheckProfile(game));
+}
+
+TEST(CheckProfile, RefusesOutOfRangeValuesNamingProfileAndValue)
+{
+    struct Case {
+        const char* what;
+        void (*change)(TGameInfo&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tile size", [](TGameInfo& g) { g.TileSize = 0; }, "TileSize 0"},
+        {"map width", [](TGameInfo& g) { g.MapWidth = 0; }, "MapWidth 0"},
+        {"map height", [](TGameInfo& g) { g.MapHeight = -2; }, "MapHeight -2"},
+        {"tiles height", [](TGameInfo& g) { g.TilesHeight = 0; }, "TilesHeight 0"},
+        {"tiles width", [](TGameInfo& g) { g.TilesWidth = -1; }, "TilesWidth -1"},
+        {"index size", [](TGameInfo& g) { g.IndexSize = 0; }, "IndexSize 0"},
+        {"index size of a sequential profile", [](TGameInfo& g) { g.IndexTable = false; g.IndexSize = -4; },
+         "IndexSize -4"},
+        {"map too wide", [](TGameInfo& g) { g.MapWidth = 67108864; }, "MapWidth 67108864"},
+        {"map too high", [](TGameInfo& g) { g.TileSize = 65536; g.MapHeight = 32768; }, "MapHeight 32768"},
+        {"tileset too wide", [](TGameInfo& g) { g.TilesWidth = 100000000; }, "TilesWidth 100000000"},
+        {"tileset too high", [](TGameInfo& g) { g.TilesHeight = 70000000; }, "TilesHeight 70000000"},
+    };
+    for (const Case& c : cases) {
+        TGameInfo game = Profile();
+        c.change(game);
+        try {
+            CheckProfile(game);
+            ADD_FAILURE() << c.what << " accepted";
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("\"Victoria\""), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tesselvar
