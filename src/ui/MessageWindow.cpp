@@ -1,0 +1,95 @@
+#include "ui/MessageWindow.h"
+
+#include "ui/UiServices.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace tesselvar {
+
+QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidth)
+{
+    QStringList lines;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& paragraph : text.split(lineBreak)) {
+        if (paragraph.isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(maxWidth);
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (part.size() > 1 && part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            lines.append(part);
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+namespace {
+
+QScreen* ScreenOf(QWidget* owner)
+{
+    QScreen* screen = owner ? owner->screen() : nullptr;
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+void CentreOnScreen(QWidget& window, QScreen* screen)
+{
+    if (!screen)
+        return;
+    window.adjustSize();
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->geometry().center());
+    window.move(frame.topLeft());
+}
+
+}  // namespace
+
+void ShowMessageWindow(QWidget* owner, const std::string& text)
+{
+    QDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("MessageWindow"));
+    dialog.setWindowTitle(QString::fromStdString(ApplicationTitle()));
+    auto* label = new QLabel(&dialog);
+    label->setObjectName(QStringLiteral("MessageText"));
+    label->setTextFormat(Qt::PlainText);
+    QScreen* screen = ScreenOf(owner);
+    const int maxWidth = screen ? screen->geometry().width() / 2 : 640;
+    label->setText(WrapMessageLines(QString::fromStdString(text), label->font(), maxWidth).join(QLatin1Char('\n')));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->setCenterButtons(true);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(label);
+    layout->addWidget(buttons);
+    CentreOnScreen(dialog, screen);
+    dialog.exec();  // Esc rejects, which closes it like OK
+}
+
+void ShowErrorBox(QWidget* owner, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(ApplicationTitle()), QString::fromStdString(text),
+                    QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace tesselvar

@@ -1,0 +1,24 @@
+// The plain modal message window and the stop-icon error box.
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+#include <string>
+
+class QWidget;
+
+namespace tesselvar {
+
+// The lines of text as shown in at most maxWidth pixels of font: broken at each line
+// break (CR LF, CR or LF), between words, and inside a word too wide for one line.
+QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidth);
+
+// Caption the application title, no icon, the text word-wrapped at no more than half
+// the screen's width, one OK answering Enter and Esc, centred on the screen.
+void ShowMessageWindow(QWidget* owner, const std::string& text);
+
+// Caption the application title, the stop icon, one OK, the text as given.
+void ShowErrorBox(QWidget* owner, const std::string& text);
+
+}  // namespace tesselvar

@@ -1,0 +1,28 @@
+// The main window's progress bar, driven by the conversions. It paints itself at
+// each change, since a command runs to its end without returning to the event loop.
+#pragma once
+
+#include "conversion/Reporting.h"
+
+#include <QProgressBar>
+
+namespace tesselvar {
+
+class TProgressBar : public QProgressBar, public ProgressDisplay {
+    Q_OBJECT
+public:
+    explicit TProgressBar(QWidget* parent = nullptr);
+
+    void SetMax(std::int32_t max) override;
+    void SetStep(std::int32_t step) override;
+    void StepIt() override;
+    void SetPosition(std::int32_t position) override;
+
+    std::int32_t Step() const { return step_; }
+
+private:
+    void Show(int position);
+    std::int32_t step_ = 10;
+};
+
+}  // namespace tesselvar

@@ -1,0 +1,62 @@
+#include "platform/Errors.h"
+#include "ui/MessageWindow.h"
+#include "ui/UiServices.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace tesselvar {
+
+namespace {
+
+std::optional<std::string> RunFileDialog(QWidget* owner, const std::string& lastFileName, bool save)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Bitmap Image (*.bmp)"), QStringLiteral("All Files (*)")});
+    dialog.selectNameFilter(QStringLiteral("Bitmap Image (*.bmp)"));
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString last = QString::fromStdString(lastFileName);
+    const QFileInfo lastInfo(last);
+    dialog.setDirectory(last.isEmpty() ? QDir::currentPath() : lastInfo.absolutePath());
+    if (!last.isEmpty())
+        dialog.selectFile(lastInfo.fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(files.first()).toStdString();
+}
+
+}  // namespace
+
+std::optional<std::string> QtUiServices::OpenFileName(QWidget* owner, const std::string& lastFileName)
+{
+    return RunFileDialog(owner, lastFileName, false);
+}
+
+std::optional<std::string> QtUiServices::SaveFileName(QWidget* owner, const std::string& lastFileName)
+{
+    return RunFileDialog(owner, lastFileName, true);
+}
+
+void QtUiServices::ShowMessage(QWidget* owner, const std::string& text) { ShowMessageWindow(owner, text); }
+
+void QtUiServices::ShowErrorReport(QWidget* owner, const std::string& message)
+{
+    ShowErrorBox(owner, ErrorReportText(message));
+}
+
+std::string ApplicationTitle() { return QGuiApplication::applicationDisplayName().toStdString(); }
+
+void SetApplicationTitle(const std::string& title)
+{
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+}  // namespace tesselvar

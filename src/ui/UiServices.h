@@ -1,0 +1,44 @@
+// The steps of the window that wait for the user: the file and folder dialogs,
+// the message window and the default error report. Tests put their own in place.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace tesselvar {
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // The open and save dialogs, opening with lastFileName; the chosen file, or nothing on Cancel.
+    virtual std::optional<std::string> OpenFileName(QWidget* owner, const std::string& lastFileName) = 0;
+    virtual std::optional<std::string> SaveFileName(QWidget* owner, const std::string& lastFileName) = 0;
+
+    // The folder selection dialog, opening at startFolder; the chosen folder, or nothing on Cancel.
+    virtual std::optional<std::string> SelectDirectory(QWidget* owner, const std::string& startFolder) = 0;
+
+    // The plain message window: the text exactly as given, one OK.
+    virtual void ShowMessage(QWidget* owner, const std::string& text) = 0;
+
+    // The default error report for an error with this message (the full stop is added here).
+    virtual void ShowErrorReport(QWidget* owner, const std::string& message) = 0;
+};
+
+// The real dialogs and boxes.
+class QtUiServices : public UiServices {
+public:
+    std::optional<std::string> OpenFileName(QWidget* owner, const std::string& lastFileName) override;
+    std::optional<std::string> SaveFileName(QWidget* owner, const std::string& lastFileName) override;
+    std::optional<std::string> SelectDirectory(QWidget* owner, const std::string& startFolder) override;
+    void ShowMessage(QWidget* owner, const std::string& text) override;
+    void ShowErrorReport(QWidget* owner, const std::string& message) override;
+};
+
+// The application title: the caption of every message and error box.
+std::string ApplicationTitle();
+void SetApplicationTitle(const std::string& title);
+
+}  // namespace tesselvar
