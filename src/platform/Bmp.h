@@ -1,0 +1,81 @@
+// BMP files: reading every common variant into a raster, writing a raster.
+//
+// Read: "BM" files with headers of 12 (OS/2 1), 16 and 64 (OS/2 2), 40, 52, 56,
+// 108 and 124 bytes; 1, 4, 8, 16, 24 and 32 bits per pixel; uncompressed, RLE8,
+// RLE4 (expanded to 8 and 4 bits with the colour table; pixels the data skips
+// or leaves out are index 0) and bit fields for 16 and 32 bits; rows bottom-up
+// or top-down; short colour tables; pixel data at the file header's offset.
+// Errors: "Bitmap image is not valid" for a wrong signature or malformed
+// headers, "Stream read error" for a file too short for its headers or pixels.
+// Sizes are checked against the file length before anything is allocated;
+// RLE images, whose data can be tiny, are limited to RlePixelLimit pixels.
+//
+// Write: the raster's own format and colour table, a 40-byte header (bit
+// fields only where the masks are not the default ones; a 108-byte header when
+// there is an alpha mask), rows bottom-up with padding, streamed row by row.
+#pragma once
+
+#include "platform/Raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace tesselvar {
+
+// RLE images may have at most this many pixels (1 Gi; a big game map has 140 Mi).
+inline constexpr std::uint64_t RlePixelLimit = std::uint64_t{1} << 30;
+
+// Bytes read in order from a file or from memory.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t Size() const = 0;
+    // Reads exactly size bytes at the current position; false when fewer remain.
+    virtual bool Read(void* out, std::size_t size) = 0;
+    // Moves to an absolute offset within the source.
+    virtual bool Seek(std::uint64_t offset) = 0;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
+    std::uint64_t Size() const override { return size_; }
+    bool Read(void* out, std::size_t size) override;
+    bool Seek(std::uint64_t offset) override;
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// Reads from an open file, which it does not close.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(std::FILE* file);
+    std::uint64_t Size() const override { return size_; }
+    bool Read(void* out, std::size_t size) override;
+    bool Seek(std::uint64_t offset) override;
+
+private:
+    std::FILE* file_;
+    std::uint64_t size_ = 0;
+};
+
+// Reads a BMP image from source; raises Error with the messages above.
+Raster ReadBmp(ByteSource& source);
+Raster ReadBmp(const void* data, std::size_t size);
+
+// Reads a BMP file; a file that cannot be opened raises "Cannot open file %s".
+Raster ReadBmpFile(const std::string& fileName);
+
+// The file and info headers, masks and colour table that WriteBmpFile puts before the rows.
+std::string BmpHeaders(const Raster& raster);
+
+// Writes raster as a BMP file through a temporary file renamed over the target;
+// raises "Cannot create file %s" or "Stream write error", leaving an existing file as it was.
+void WriteBmpFile(const Raster& raster, const std::string& fileName);
+
+}  // namespace tesselvar

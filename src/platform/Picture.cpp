@@ -1,0 +1,54 @@
+#include "platform/Picture.h"
+
+#include "platform/Bmp.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tesselvar {
+
+namespace {
+
+// The extension as written, without its dot; empty when the name has none.
+std::string ExtensionOf(const std::string& fileName)
+{
+    const std::size_t slash = fileName.find_last_of("/\\");
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return fileName.substr(dot + 1);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+void Picture::LoadFromFile(const std::string& fileName)
+{
+    const std::string extension = ExtensionOf(fileName);
+    const std::string kind = Lower(extension);
+    if (kind == "ico")
+        throw Error(Messages::UnsupportedPictureFormat("Icon"));
+    if (kind == "wmf")
+        throw Error(Messages::UnsupportedPictureFormat("Windows metafile"));
+    if (kind == "emf")
+        throw Error(Messages::UnsupportedPictureFormat("Enhanced metafile"));
+    if (kind != "bmp")
+        throw Error(Messages::UnknownPictureExtension(extension));
+    bitmap_ = std::make_shared<Raster>(ReadBmpFile(fileName));
+}
+
+void Picture::SaveToFile(const std::string& fileName) const
+{
+    if (!bitmap_ || bitmap_->Empty())
+        return;
+    WriteBmpFile(*bitmap_, fileName);
+}
+
+}  // namespace tesselvar
