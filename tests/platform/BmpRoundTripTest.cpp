@@ -54,13 +54,12 @@ Raster Sample(const Format& f, std::int32_t width, std::int32_t height)
         const std::size_t used = (static_cast<std::size_t>(width) * f.bits + 7) / 8;
         for (std::size_t i = 0; i < used; ++i)
             row[i] = static_cast<std::uint8_t>(random());
-        if (f.tableSize)  // keep indices inside a short table
-            for (std::int32_t x = 0; x < width; ++x)
-                if (f.bits == 8)
-                    row[x] = static_cast<std::uint8_t>(row[x] % f.tableSize);
-                else if (f.bits == 4)
-                    row[x / 2] = static_cast<std::uint8_t>(((row[x / 2] >> 4) % f.tableSize) << 4 |
-                                                           ((row[x / 2] & 15) % f.tableSize));
+        if (f.tableSize == 0)
+            continue;
+        for (std::size_t i = 0; i < used; ++i)  // keep indices inside a short table
+            row[i] = f.bits == 8 ? static_cast<std::uint8_t>(row[i] % f.tableSize)
+                                 : static_cast<std::uint8_t>(((row[i] >> 4) % f.tableSize) << 4 |
+                                                             ((row[i] & 15) % f.tableSize));
     }
     return r;
 }
