@@ -1,0 +1,78 @@
+// A Windows INI file held in memory: key listings, value reads and value
+// writes with the Windows profile-function rules. Writes change the text in
+// memory; Save() stores the whole file once, by replacing it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tesselvar {
+
+inline constexpr std::size_t IniListingBufferSize = 8192;  // the key-listing buffer
+inline constexpr std::size_t IniMaxValueLength = 1023;     // longest value a read delivers
+
+class IniFile {
+public:
+    // Reads the file. A missing or unreadable file reads as empty.
+    explicit IniFile(std::string fileName);
+    // Works on the given text; Save() stores it under fileName.
+    IniFile(std::string fileName, std::string_view text);
+
+    const std::string& FileName() const { return fileName_; }
+
+    // Lists the names of the keys of a section, in line order, into buffer:
+    // each name followed by a zero byte, then one more zero byte. Names fill at
+    // most size - 1 bytes: the name that crosses the limit is cut to what fits,
+    // a name of which no character fits ends the list. Returns the number of
+    // bytes written before the final zero byte (size - 2 when the list was cut).
+    std::size_t ListKeys(std::string_view section, char* buffer, std::size_t size) const;
+
+    // The value of a key, without enclosing quotes and cut to IniMaxValueLength;
+    // defaultValue (trailing blanks removed) when the section or key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue = {}) const;
+
+    // Sets a key to a value, in memory. Adds a missing key after the last key of
+    // its section and a missing section at the end of the text.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // True once WriteString has been called since loading or the last Save().
+    bool Modified() const { return modified_; }
+
+    // Stores the text when it was modified. Raises Error("Unable to write to
+    // <full path>") when the file cannot be stored; the old file stays intact.
+    void Save();
+
+    // The whole text, as Save() would store it.
+    std::string Text() const;
+
+private:
+    struct Line {
+        std::string text;  // the line with its line ending
+    };
+    struct Section {
+        std::string name;                 // trimmed, as written
+        std::vector<Line> lines;          // header line first
+        std::unordered_map<std::string, std::size_t> keys;  // folded name -> first line
+        std::size_t lastKeyLine = 0;      // the header when the section has no key
+    };
+
+    void Parse(std::string_view text);
+    const Section* FindSection(std::string_view name) const;
+    Section* FindSection(std::string_view name);
+
+    std::string fileName_;
+    std::vector<Line> preamble_;  // lines before the first section header
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first
+    bool modified_ = false;
+    bool unreadable_ = false;  // the file exists but could not be read
+};
+
+// Splits a key listing into its names, up to the first empty name.
+std::vector<std::string> SplitNameList(const char* buffer, std::size_t size);
+
+}  // namespace tesselvar
