@@ -1,0 +1,303 @@
+#include "platform/Errors.h"
+#include "platform/ProgramPath.h"
+#include "profiles/GameTable.h"
+#include "profiles/Profiles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using tesselvar::LoadProfiles;
+using tesselvar::TGameInfo;
+using tesselvar::test::ReadText;
+using tesselvar::test::TempDir;
+using tesselvar::test::WriteText;
+
+namespace {
+
+// Loads the text through the global table and saves it back; returns the stored text.
+std::string LoadAndSave(const std::string& path)
+{
+    tesselvar::LoadSettings(path);
+    tesselvar::SaveSettings(path);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    return ReadText(path);
+}
+
+const char* const DefaultSection =
+    "TileSize=32\r\nMapWidth=0\r\nMapHeight=0\r\nTilesWidth=0\r\nTilesHeight=0\r\nIndexTable=1\r\nIndexSize=4\r\n";
+
+TEST(Profiles, ReadsEveryFieldInGamesOrder)
+{
+    TempDir dir;
+    WriteText(dir.File("t.ini"),
+              "[games]\r\nVictoria=C:\\Games\\Victoria\r\nCrusader Kings = 'D:\\CK'  \r\n"
+              "[VICTORIA]\r\nTileSize=16\r\nMapWidth=1\r\nMapHeight=2\r\nTilesWidth=3\r\nTilesHeight=4\r\n"
+              "IndexTable=0\r\nIndexSize=2\r\n");
+    const auto games = LoadProfiles(dir.File("t.ini"));
+    ASSERT_EQ(games.size(), 2u);
+    const TGameInfo& vic = games[0];
+    EXPECT_EQ(vic.Name, "Victoria");
+    EXPECT_EQ(vic.Path, "C:\\Games\\Victoria");
+    EXPECT_EQ(vic.TileSize, 16);
+    EXPECT_EQ(vic.MapWidth, 1);
+    EXPECT_EQ(vic.MapHeight, 2);
+    EXPECT_EQ(vic.TilesWidth, 3);
+    EXPECT_EQ(vic.TilesHeight, 4);
+    EXPECT_FALSE(vic.IndexTable);
+    EXPECT_EQ(vic.IndexSize, 2);
+    const TGameInfo& ck = games[1];
+    EXPECT_EQ(ck.Name, "Crusader Kings");
+    EXPECT_EQ(ck.Path, "D:\\CK");
+    EXPECT_EQ(ck.TileSize, 32);  // no section: every default
+    EXPECT_EQ(ck.MapWidth, 0);
+    EXPECT_EQ(ck.MapHeight, 0);
+    EXPECT_EQ(ck.TilesWidth, 0);
+    EXPECT_EQ(ck.TilesHeight, 0);
+    EXPECT_TRUE(ck.IndexTable);
+    EXPECT_EQ(ck.IndexSize, 4);
+}
+
+TEST(Profiles, NoGamesMeansNoProfiles)
+{
+    TempDir dir;
+    const char* const texts[] = {"", "[Games]\r\n", "[Victoria]\r\nTileSize=16\r\n", "[Games]\r\n; A=1\r\nword\r\n"};
+    for (const char* text : texts) {
+        WriteText(dir.File("t.ini"), text);
+        EXPECT_TRUE(LoadProfiles(dir.File("t.ini")).empty()) << text;
+    }
+}
+
+TEST(Profiles, CutsNamesAndPaths)
+{
+    TempDir dir;
+    const std::string longName(60, 'N');
+    const std::string cutName(50, 'N');
+    WriteText(dir.File("t.ini"), "[Games]\r\n" + longName + "=C:\\long\r\nP=" + std::string(300, 'p') + "\r\n[" +
+                                      longName + "]\r\nTileSize=8\r\n");
+    const auto games = LoadProfiles(dir.File("t.ini"));
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].Name, cutName);
+    EXPECT_EQ(games[0].Path, "");        // looked up under the cut name
+    EXPECT_EQ(games[0].TileSize, 32);
+    EXPECT_EQ(games[1].Path, std::string(255, 'p'));
+}
+
+TEST(Profiles, ListingLimitEndsTheTable)
+{
+    TempDir dir;
+    std::string text = "[Games]\r\n";
+    for (int i = 0; i < 400; ++i)
+        text += "Game" + std::string(12, '_') + std::to_string(1000 + i) + "=C:\\g\r\n";
+    WriteText(dir.File("t.ini"), text);
+    const auto games = LoadProfiles(dir.File("t.ini"));
+    ASSERT_EQ(games.size(), 390u);
+    EXPECT_EQ(games.back().Name, "Game____________1389");
+
+    // Names of 28 characters: 282 whole ones, then one cut to 12 characters.
+    text = "[Games]\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += "G" + std::to_string(100 + i) + std::string(24, 'y') + "=C:\\g\r\n";
+    text += "[G382yyyyyyyy]\r\nTileSize=64\r\n";
+    WriteText(dir.File("t.ini"), text);
+    const auto cut = LoadProfiles(dir.File("t.ini"));
+    ASSERT_EQ(cut.size(), 283u);
+    EXPECT_EQ(cut.back().Name, "G382yyyyyyyy");
+    EXPECT_EQ(cut.back().Path, "");
+    EXPECT_EQ(cut.back().TileSize, 64);
+}
+
+TEST(Profiles, OneCharacterNamesGiveAtMost4095Profiles)
+{
+    TempDir dir;
+    std::string text = "[Games]\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += std::string(1, static_cast<char>('A' + i % 26)) + "=x\r\n";
+    WriteText(dir.File("t.ini"), text);
+    tesselvar::LoadSettings(dir.File("t.ini"));
+    EXPECT_EQ(tesselvar::GameCount, 4095);
+    tesselvar::SaveSettings(dir.File("t.ini"));  // 4095 profiles sharing 26 names: one store
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_EQ(LoadProfiles(dir.File("t.ini")).size(), 4095u);
+}
+
+TEST(Settings, RoundTripWritesEveryKeyInItsForm)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path,
+              "; Tesselvar settings\r\n"
+              "[Games]\r\n"
+              "Victoria=C:\\Games\\Victoria\r\n"
+              "Crusader Kings=\"D:\\CK\"\n"
+              "\r\n"
+              "[Victoria]\r\n"
+              "TileSize=0x20\r\n"
+              "MapWidth=$10\r\n"
+              "mapheight = 5\r\n"
+              "IndexTable=false\r\n"
+              "IndexSize=$80000000\r\n"
+              "Extra=keep\r\n"
+              "; comment\r\n"
+              "[Other]\n"
+              "x=1\n");
+    EXPECT_EQ(LoadAndSave(path),
+              "; Tesselvar settings\r\n"
+              "[Games]\r\n"
+              "Victoria=C:\\Games\\Victoria\r\n"
+              "Crusader Kings=D:\\CK\n"
+              "\r\n"
+              "[Victoria]\r\n"
+              "TileSize=32\r\n"
+              "MapWidth=16\r\n"
+              "mapheight =5\r\n"
+              "IndexTable=1\r\n"
+              "IndexSize=-2147483648\r\n"
+              "Extra=keep\r\n"
+              "TilesWidth=0\r\n"
+              "TilesHeight=0\r\n"
+              "; comment\r\n"
+              "[Other]\n"
+              "x=1\n"
+              "[Crusader Kings]\r\n" +
+                  std::string(DefaultSection));
+}
+
+TEST(Settings, IntegerAndBooleanFormsComeBackNormalised)
+{
+    struct Case {
+        const char* key;
+        const char* written;
+        const char* stored;
+    } const cases[] = {
+        {"TileSize", "0X20", "32"},        {"TileSize", "$20", "32"},       {"TileSize", "32px", "32"},
+        {"TileSize", "3 2", "32"},         {"TileSize", "32.0", "32"},      {"TileSize", "0x", "32"},
+        {"MapWidth", "2147483647", "2147483647"}, {"MapWidth", "-2147483648", "0"}, {"MapWidth", "+007", "7"},
+        {"IndexTable", "-0", "0"},         {"IndexTable", "0x0", "0"},      {"IndexTable", "2", "1"},
+        {"IndexTable", "-1", "1"},         {"IndexTable", "", "1"},         {"IndexTable", "no", "1"},
+        {"IndexTable", "true", "1"},       {"IndexSize", "'  2'", "2"},
+    };
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    for (const Case& c : cases) {
+        WriteText(path, std::string("[Games]\r\nG=\r\n[G]\r\n") + c.key + "=" + c.written + "\r\n");
+        const std::string text = LoadAndSave(path);
+        EXPECT_NE(text.find(std::string("\r\n") + c.key + "=" + c.stored + "\r\n"), std::string::npos)
+            << c.key << "=" << c.written << "\n" << text;
+    }
+}
+
+TEST(Settings, LongNameIsWrittenUnderItsCutName)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    const std::string longName(60, 'L');
+    WriteText(path, "[Games]\r\n" + longName + "=C:\\x\r\n");
+    EXPECT_EQ(LoadAndSave(path),
+              "[Games]\r\n" + longName + "=C:\\x\r\n" + std::string(50, 'L') + "=\r\n[" + std::string(50, 'L') +
+                  "]\r\n" + DefaultSection);
+    const auto games = LoadProfiles(path);  // the next start shows two profiles of one name
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].Name, games[1].Name);
+}
+
+TEST(Settings, NamesEqualButForCaseShareOneEntryAndTheLaterWins)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path, "[Games]\r\nVic=A\r\nVIC=B\r\n");
+    tesselvar::LoadSettings(path);
+    ASSERT_EQ(tesselvar::GameCount, 2);
+    EXPECT_EQ(tesselvar::GameTable[1].Path, "A");
+    tesselvar::GameTable[0].Path = "first";
+    tesselvar::GameTable[1].Path = "second";
+    tesselvar::SaveSettings(path);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_EQ(ReadText(path), std::string("[Games]\r\nVic=second\r\nVIC=B\r\n[Vic]\r\n") + DefaultSection);
+}
+
+TEST(Settings, LongPathIsWrittenBackCut)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path, "[Games]\r\nG=" + std::string(300, 'p') + "\r\n[G]\r\n" + DefaultSection);
+    EXPECT_EQ(LoadAndSave(path), "[Games]\r\nG=" + std::string(255, 'p') + "\r\n[G]\r\n" + DefaultSection);
+}
+
+TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
+{
+    TempDir dir;
+    const std::string path = dir.File("absent.ini");
+    tesselvar::LoadSettings(path);
+    EXPECT_EQ(tesselvar::GameCount, 0);
+    tesselvar::CurrentGame = 0;
+    EXPECT_EQ(tesselvar::CurrentProfile(), nullptr);
+    tesselvar::SaveSettings(path);
+    EXPECT_FALSE(fs::exists(path));
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+}
+
+TEST(Settings, ReadOnlyFileRaisesAndIsLeftAlone)
+{
+    TempDir dir;
+    const std::string path = dir.File("ro.ini");
+    const std::string text = std::string("[Games]\r\nG=C:\\g\r\n[G]\r\n") + DefaultSection;
+    WriteText(path, text);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    tesselvar::LoadSettings(path);
+    try {
+        tesselvar::SaveSettings(path);  // nothing changed: it is written all the same
+        ADD_FAILURE() << "no error";
+    } catch (const tesselvar::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_EQ(ReadText(path), text);
+}
+
+TEST(GameTable, HoldsTheLoadedProfilesUntilFreed)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path, "[Games]\r\nFirst=a\r\nSecond=b\r\n");
+    tesselvar::LoadSettings(path);
+    ASSERT_EQ(tesselvar::GameCount, 2);
+    EXPECT_EQ(tesselvar::GameTable, tesselvar::GameTableHandle);
+    EXPECT_EQ(&tesselvar::GameTable[1], &tesselvar::GameTable[0] + 1);
+    tesselvar::CurrentGame = 0;
+    ASSERT_NE(tesselvar::CurrentProfile(), nullptr);
+    EXPECT_EQ(tesselvar::CurrentProfile()->Name, "First");
+    tesselvar::CurrentGame = 1;
+    EXPECT_EQ(tesselvar::CurrentProfile()->Name, "Second");
+    tesselvar::CurrentGame = 2;
+    EXPECT_EQ(tesselvar::CurrentProfile(), nullptr);
+    tesselvar::CurrentGame = 0;
+
+    tesselvar::LoadSettings(path);  // a second load replaces the table
+    EXPECT_EQ(tesselvar::GameCount, 2);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_EQ(tesselvar::GameTable, nullptr);
+    EXPECT_EQ(tesselvar::GameTableHandle, nullptr);
+    EXPECT_EQ(tesselvar::CurrentProfile(), nullptr);
+}
+
+TEST(IniFileName, LiesBesideTheProgram)
+{
+    const std::string program = tesselvar::ExecutablePath();
+    ASSERT_FALSE(program.empty());
+    EXPECT_EQ(tesselvar::IniFileName(), tesselvar::SettingsFileNameFor(program));
+#ifdef _WIN32
+    EXPECT_EQ(tesselvar::SettingsFileNameFor("C:\\Tools\\prog.exe"), "C:\\Tools\\prog.ini");
+    EXPECT_EQ(tesselvar::SettingsFileNameFor("C:\\Tools\\prog.e"), "C:\\Tools\\proini");
+    EXPECT_EQ(tesselvar::SettingsFileNameFor("C:\\Tools\\prog.exec"), "C:\\Tools\\prog.eini");
+#else
+    EXPECT_EQ(tesselvar::IniFileName(), program + ".ini");
+    EXPECT_EQ(tesselvar::SettingsFileNameFor("/opt/tesselvar/tesselvar"), "/opt/tesselvar/tesselvar.ini");
+    EXPECT_EQ(fs::path(program).filename().string(), "profiles_tests");
+#endif
+}
+
+}  // namespace
