@@ -1,0 +1,184 @@
+#include "conversion/Conversions.h"
+
+#include "conversion/SquareCopy.h"
+#include "conversion/TileGrid.h"
+#include "conversion/Walks.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace tesselvar {
+
+namespace {
+
+const char* const OutOfTilesMessage = "Error!";
+
+// Runs a conversion, reporting a failed allocation as the program's out-of-memory error.
+template <typename Body>
+auto Guarded(Body&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        throw Error(Messages::OutOfMemory);
+    }
+}
+
+const Raster& RasterOf(const Picture& picture)
+{
+    static const Raster empty;
+    return picture.Bitmap() ? *picture.Bitmap() : empty;
+}
+
+std::int32_t MapPixelsWide(const TGameInfo& game) { return game.MapWidth * game.TileSize; }
+std::int32_t MapPixelsHigh(const TGameInfo& game) { return game.MapHeight * game.TileSize; }
+std::int32_t TilesPixelsWide(const TGameInfo& game) { return game.TilesWidth * game.TileSize; }
+std::int32_t TilesPixelsHigh(const TGameInfo& game) { return game.TilesHeight * game.TileSize; }
+
+Picture LoadTileset(const std::string& fileName)
+{
+    Picture tiles;
+    tiles.LoadFromFile(fileName);
+    return tiles;
+}
+
+// The map raster, in the tileset's format and colour table; the caller's handle names it at once.
+Picture NewMap(const TGameInfo& game, const Raster& tiles, RasterHandle& MapHandle)
+{
+    auto map = std::make_shared<Raster>(NewCompatibleRaster(tiles, MapPixelsWide(game), MapPixelsHigh(game)));
+    MapHandle = map;
+    return Picture(std::move(map));
+}
+
+// The sequential walk takes tiles row by row: a tileset without columns has none to give.
+void CheckSequentialProfile(const TGameInfo& game)
+{
+    CheckProfile(game);
+    if (game.TilesWidth < 1)
+        throw Error("The game profile \"" + game.Name + "\" has TilesWidth " + std::to_string(game.TilesWidth) +
+                    "; it must be at least 1 to take the tiles in order");
+}
+
+// The map's colour table in place of the general-purpose one; pixels that would
+// then point past the table start at its first entry.
+void TakeColorTable(Raster& tiles, const Raster& map)
+{
+    if (map.BitsPerPixel > 8 || map.ColorTable.empty())
+        return;
+    tiles.ColorTable = map.ColorTable;
+    if (!tiles.Pixels.empty() && tiles.Pixels.front() >= tiles.ColorTable.size())
+        std::fill(tiles.Pixels.begin(), tiles.Pixels.end(), std::uint8_t{0});
+}
+
+void StartProgress(const TGameInfo& game, ProgressDisplay& progress)
+{
+    progress.SetMax(game.MapWidth);
+    progress.SetStep(1);
+}
+
+}  // namespace
+
+Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName, const std::string& IndexFileName,
+                          RasterHandle& MapHandle, ProgressDisplay& progress)
+{
+    return Guarded([&] {
+        const TGameInfo profile = game;
+        CheckProfile(profile);
+        Picture tilesPicture = LoadTileset(TilesFileName);
+        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
+        const Raster& tiles = RasterOf(tilesPicture);
+        Picture mapPicture = NewMap(profile, tiles, MapHandle);
+        Raster& map = *mapPicture.Bitmap();
+        StartProgress(profile, progress);
+        IndexedWalk(
+            profile, index.data(), index.size(),
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(profile, tiles, tx, ty, map, mx, my);
+            },
+            [&] { progress.StepIt(); });
+        std::vector<std::uint8_t>().swap(index);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+        return mapPicture;
+    });
+}
+
+Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFileName, RasterHandle& MapHandle,
+                             ProgressDisplay& progress, MessageSink& messages)
+{
+    return Guarded([&] {
+        const TGameInfo profile = game;
+        CheckSequentialProfile(profile);
+        Picture tilesPicture = LoadTileset(TilesFileName);
+        const Raster& tiles = RasterOf(tilesPicture);
+        StartProgress(profile, progress);
+        Picture mapPicture = NewMap(profile, tiles, MapHandle);
+        Raster& map = *mapPicture.Bitmap();
+        SequentialWalk(
+            profile,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(profile, tiles, tx, ty, map, mx, my);
+            },
+            [&] { progress.StepIt(); }, [&] { messages.ShowMessage(OutOfTilesMessage); });
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+        return mapPicture;
+    });
+}
+
+void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                       const std::string& IndexFileName, ProgressDisplay& progress)
+{
+    Guarded([&] {
+        const TGameInfo profile = game;
+        CheckProfile(profile);
+        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
+        const Raster& map = RasterOf(shownMap);
+        Picture tilesPicture(
+            std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+        Raster& tiles = *tilesPicture.Bitmap();
+        StartProgress(profile, progress);
+        IndexedWalk(
+            profile, index.data(), index.size(),
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(profile, map, mx, my, tiles, tx, ty);
+            },
+            [&] { progress.StepIt(); });
+        tilesPicture.SaveToFile(TilesFileName);
+        std::vector<std::uint8_t>().swap(index);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+    });
+}
+
+void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                          ProgressDisplay& progress, MessageSink& messages)
+{
+    Guarded([&] {
+        const TGameInfo profile = game;
+        CheckSequentialProfile(profile);
+        const Raster& map = RasterOf(shownMap);
+        Picture tilesPicture;
+        tilesPicture.SetBitmap(std::make_shared<Raster>(
+            NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+        Raster& tiles = *tilesPicture.Bitmap();
+        ChangeTo8Bits(tiles);
+        TakeColorTable(tiles, map);
+        StartProgress(profile, progress);
+        SequentialWalk(
+            profile,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(profile, map, mx, my, tiles, tx, ty);
+            },
+            [&] { progress.StepIt(); }, [&] { messages.ShowMessage(OutOfTilesMessage); });
+        tilesPicture.SaveToFile(TilesFileName);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+    });
+}
+
+}  // namespace tesselvar
