@@ -139,24 +139,26 @@ TEST_F(Conversions, MapToTilesetFormats)
         EXPECT_EQ(tiles.BitsPerPixel, c.tilesBits);
         EXPECT_EQ(tiles.Width, 8);
         EXPECT_EQ(tiles.Height, 4);
-        if (c.mapTable)
+        if (c.mapTable) {
             EXPECT_EQ(tiles.ColorTable, map.ColorTable);
-        else if (c.tilesBits == 8)
+        } else if (c.tilesBits == 8) {
             EXPECT_EQ(tiles.ColorTable, GeneralPurposePalette());
-        if (c.mapBits == c.tilesBits)
+        }
+        if (c.mapBits == c.tilesBits) {
             EXPECT_TRUE(SameSquare(tiles, 1, 0, map, 0, 1, 4));
+        }
     }
 }
 
 TEST_F(Conversions, ColourReductionTakesTheNearestGeneralPurposeColour)
 {
     Raster map = NewRaster(2, 1, 24);
-    const std::uint8_t pixels[] = {0, 0, 255, 60, 50, 40};  // BGR: pure red, then near (51, 51, 51)
+    const std::uint8_t pixels[] = {0, 0, 255, 100, 10, 200};  // BGR: pure red, then near (204, 0, 102)
     std::memcpy(map.Row(0), pixels, sizeof pixels);
     MapToTilesSequential(GameProfile(1, 2, 1, 2, 1), Shown(map), dir.File("out.bmp"), progress, messages);
     const Raster tiles = LoadRaster(dir.File("out.bmp"));
     EXPECT_EQ(PixelColor(tiles, 0, 0), (Rgb{255, 0, 0}));
-    EXPECT_EQ(PixelColor(tiles, 1, 0), (Rgb{51, 51, 51}));
+    EXPECT_EQ(PixelColor(tiles, 1, 0), (Rgb{204, 0, 102}));
 }
 
 TEST_F(Conversions, LatestEntryDecidesATileNamedSeveralTimes)
