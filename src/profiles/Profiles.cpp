@@ -2,6 +2,8 @@
 
 #include "profiles/SettingsValues.h"
 
+#include <algorithm>
+
 namespace tesselvar {
 
 namespace {
@@ -54,6 +56,17 @@ std::vector<TGameInfo> ReadProfiles(const IniFile& ini)
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName)
 {
     return ReadProfiles(IniFile(iniFileName));
+}
+
+const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const TGameInfo& game : games) {
+        if (game.Name.size() == name.size() &&
+            std::equal(name.begin(), name.end(), game.Name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+            return &game;
+    }
+    return nullptr;
 }
 
 void WriteProfile(IniFile& ini, const TGameInfo& game)

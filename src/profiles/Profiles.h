@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tesselvar {
@@ -21,6 +22,9 @@ TGameInfo ReadProfile(const IniFile& ini, const std::string& name);
 // Every profile of the file, in the order of the lines of section Games.
 std::vector<TGameInfo> ReadProfiles(const IniFile& ini);
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName);
+
+// The first profile whose name equals name without regard to ASCII letter case; nullptr if none.
+const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name);
 
 // The eight writes of one profile, in memory.
 void WriteProfile(IniFile& ini, const TGameInfo& game);

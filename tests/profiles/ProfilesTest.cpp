@@ -301,3 +301,21 @@ TEST(IniFileName, LiesBesideTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Profiles, FindsAProfileByNameWithoutAsciiCase)
+{
+    std::vector<TGameInfo> games(3);
+    games[0].Name = "Victoria";
+    games[1].Name = "Crusader Kings";
+    games[2].Name = "VICTORIA";
+    EXPECT_EQ(tesselvar::FindProfile(games, "victoria"), &games[0]);
+    EXPECT_EQ(tesselvar::FindProfile(games, "CRUSADER KINGS"), &games[1]);
+    EXPECT_EQ(tesselvar::FindProfile(games, "Crusader"), nullptr);
+    EXPECT_EQ(tesselvar::FindProfile(games, ""), nullptr);
+    games[0].Name = "\xC4rger";
+    EXPECT_EQ(tesselvar::FindProfile(games, "\xE4rger"), nullptr);  // only ASCII letters fold
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "ConvertRun.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using tesselvar::test::ReadText;
+using tesselvar::test::RunConvert;
+using tesselvar::test::TempDir;
+using tesselvar::test::WriteText;
+
+namespace {
+
+const std::string Header = "Name\tPath\tTileSize\tMapWidth\tMapHeight\tTilesWidth\tTilesHeight\tIndexTable\tIndexSize\n";
+
+const std::string Settings =
+    "[Games]\r\n"
+    "Victoria=C:\\Games\\Victoria\r\n"
+    "Crusader Kings='D:\\CK'\r\n"
+    "[Victoria]\r\n"
+    "TileSize=0x10\r\n"
+    "MapWidth=$100\r\n"
+    "MapHeight=30\r\n"
+    "TilesWidth=8\r\n"
+    "TilesHeight=-2\r\n"
+    "IndexTable=0\r\n"
+    "IndexSize=2\r\n";
+
+TEST(GamesCommand, ListsTheProfilesAsLoadedAndLeavesTheFileAlone)
+{
+    TempDir dir;
+    const std::string path = dir.File("my settings.ini");
+    WriteText(path, Settings);
+    const auto run = RunConvert({"--settings", path, "games"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Header +
+                           "Victoria\tC:\\Games\\Victoria\t16\t256\t30\t8\t-2\t0\t2\n"
+                           "Crusader Kings\tD:\\CK\t32\t0\t0\t0\t0\t1\t4\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadText(path), Settings);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+TEST(GamesCommand, ReadsAReadOnlySettingsFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("ro.ini");
+    WriteText(path, Settings);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto run = RunConvert({"games", "--settings", path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Victoria\t"), std::string::npos);
+}
+
+TEST(GamesCommand, DefaultSettingsFileLiesBesideTheProgram)
+{
+    TempDir dir;
+    const fs::path program = dir.Path() / fs::path(TESSELVAR_CONVERT_EXE).filename();
+    fs::copy_file(TESSELVAR_CONVERT_EXE, program);
+    fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
+
+    // Without a settings file there are no profiles, and none is created.
+    auto run = RunConvert({"games"}, program.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Header);
+    EXPECT_FALSE(fs::exists(dir.Path() / "tesselvar.ini"));
+
+    WriteText((dir.Path() / "tesselvar.ini").string(), "[Games]\r\nBeside=here\r\n");
+    run = RunConvert({"games"}, program.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Header + "Beside\there\t32\t0\t0\t0\t0\t1\t4\n");
+}
+
+TEST(GamesCommand, MissingNamedSettingsFileIsAnError)
+{
+    TempDir dir;
+    const auto run = RunConvert({"--settings", dir.File("absent.ini"), "games"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(dir.File("absent.ini")), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.File("absent.ini")));
+}
+
+TEST(ConvertCommandLine, UsageErrorsExitWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"nosuchcommand"},
+        {"--nosuchoption", "games"},
+        {"games", "extra"},
+        {"--settings"},
+    };
+    for (const auto& args : cases) {
+        const auto run = RunConvert(args);
+        EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(args);
+        EXPECT_FALSE(run.err.empty()) << testing::PrintToString(args);
+    }
+}
+
+TEST(ConvertCommandLine, HelpNamesTheCommands)
+{
+    const auto run = RunConvert({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("games"), std::string::npos);
+    EXPECT_NE(run.out.find("--settings"), std::string::npos);
+}
+
+}  // namespace
