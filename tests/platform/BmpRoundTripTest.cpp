@@ -1,3 +1,5 @@
+#include "Pillow.h"
+
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
@@ -15,21 +17,22 @@ struct Format {
     int bits;
     std::size_t tableSize;  // 0: the full table
     std::uint32_t red, green, blue, alpha;  // all 0: the default masks
+    int pillowTolerance;  // -1: Pillow does not read this layout
 };
 
 const Format formats[] = {
-    {"1 bit", 1, 0, 0, 0, 0, 0},
-    {"4 bits, short table", 4, 12, 0, 0, 0, 0},
-    {"4 bits", 4, 0, 0, 0, 0, 0},
-    {"8 bits", 8, 0, 0, 0, 0, 0},
-    {"8 bits, short table", 8, 5, 0, 0, 0, 0},
-    {"16 bits 5-5-5", 16, 0, 0, 0, 0, 0},
-    {"16 bits 5-6-5", 16, 0, 0xF800, 0x07E0, 0x001F, 0},
-    {"16 bits 4-4-4-4", 16, 0, 0x0F00, 0x00F0, 0x000F, 0xF000},
-    {"24 bits", 24, 0, 0, 0, 0, 0},
-    {"32 bits", 32, 0, 0, 0, 0, 0},
-    {"32 bits, blue first", 32, 0, 0x0000FF00, 0x00FF0000, 0xFF000000, 0},
-    {"32 bits with alpha", 32, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+    {"1 bit", 1, 0, 0, 0, 0, 0, 0},
+    {"4 bits, short table", 4, 12, 0, 0, 0, 0, 0},
+    {"4 bits", 4, 0, 0, 0, 0, 0, 0},
+    {"8 bits", 8, 0, 0, 0, 0, 0, 0},
+    {"8 bits, short table", 8, 5, 0, 0, 0, 0, 0},
+    {"16 bits 5-5-5", 16, 0, 0, 0, 0, 0, 1},
+    {"16 bits 5-6-5", 16, 0, 0xF800, 0x07E0, 0x001F, 0, 1},
+    {"16 bits 4-4-4-4", 16, 0, 0x0F00, 0x00F0, 0x000F, 0xF000, -1},
+    {"24 bits", 24, 0, 0, 0, 0, 0, 0},
+    {"32 bits", 32, 0, 0, 0, 0, 0, 0},
+    {"32 bits, blue first", 32, 0, 0x0000FF00, 0x00FF0000, 0xFF000000, 0, -1},
+    {"32 bits with alpha", 32, 0, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0},
 };
 
 Raster Sample(const Format& f, std::int32_t width, std::int32_t height)
@@ -107,6 +110,34 @@ TEST(BmpRoundTrip, BitFieldsOnlyForMasksThatAreNotTheDefault)
     EXPECT_EQ(compressionOf(Sample(formats[9], 2, 2)), 0);
     EXPECT_EQ(compressionOf(Sample(formats[10], 2, 2)), 3);
     EXPECT_EQ(compressionOf(Sample(formats[8], 2, 2)), 0);
+}
+
+TEST(BmpRoundTrip, WrittenFilesOpenWithTheSamePixelsInPillow)
+{
+    const std::string python = test::FindPillowPython();
+    if (python.empty())
+        GTEST_SKIP() << "Python 3 with Pillow (python3-pil) not found";
+    test::TempDir dir;
+    std::vector<std::string> files;
+    std::vector<Raster> written;
+    for (const Format& f : formats) {
+        if (f.pillowTolerance < 0)
+            continue;
+        files.push_back(dir.File("pillow" + std::to_string(files.size()) + ".bmp"));
+        written.push_back(Sample(f, 33, 5));
+        WriteBmpFile(written.back(), files.back());
+    }
+    const auto decoded = test::DecodeWithPillow(python, files, dir.Path());
+    ASSERT_EQ(decoded.size(), files.size()) << "running Pillow failed";
+    std::size_t i = 0;
+    for (const Format& f : formats) {
+        if (f.pillowTolerance < 0)
+            continue;
+        const int difference = test::MaxDifference(written[i], decoded.at(files[i]), false);
+        EXPECT_GE(difference, 0) << f.name << ": Pillow could not read it";
+        EXPECT_LE(difference, f.pillowTolerance) << f.name;
+        ++i;
+    }
 }
 
 TEST(PictureFiles, ExtensionChoosesTheReader)
