@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "conversion/Conversions.h"
+#include "conversion/MissingIndex.h"
 #include "conversion/TileGrid.h"
 #include "platform/Files.h"
 #include "profiles/GameTable.h"
@@ -30,12 +31,6 @@ constexpr int ProgressBarHeight = 16;
 QString Caption(const std::string& text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-std::string MissingIndexText(const std::string& indexPath, const std::string& gameName)
-{
-    return "Unable to load index file " + indexPath + "\r\nPlease check that you have set the path to " +
-           gameName + " correctly in the Settings!";
 }
 
 std::string NoGameText(const std::string& iniFileName)
@@ -282,7 +277,7 @@ bool TMainForm::IndexTableMissing(const TGameInfo& game, std::string& indexPath)
     indexPath = IndexTablePath(game);
     if (FileExists(indexPath))
         return false;
-    services_->ShowMessage(this, MissingIndexText(indexPath, game.Name));
+    services_->ShowMessage(this, MissingIndexMessage(game));
     return true;
 }
 
