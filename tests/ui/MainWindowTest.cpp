@@ -486,12 +486,10 @@ TEST_F(MainWindowTest, ClosingWritesTheSettings)
 TEST_F(MainWindowTest, UnwritableSettingsAreReportedAtClose)
 {
     Start(StandardSettings());
-    fs::permissions(ini, fs::perms::owner_read, fs::perm_options::replace);
-    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    fs::remove(ini);
+    fs::create_directory(ini);  // no file can be written there, whoever runs the test
     form.reset();
-    fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::replace);
-    if (services.errors.empty())
-        GTEST_SKIP() << "files stay writable for this user";
+    ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_EQ(services.errors[0].text, "Unable to write to " + ini + ".");
 }
 
