@@ -26,9 +26,9 @@ void StretchToArgb(const Raster& raster, std::int32_t destWidth, std::int32_t de
     const bool identity = destWidth == raster.Width;
     const std::int32_t firstX = sourceX.front();
     const std::int32_t span = sourceX.back() - firstX + 1;
-    // Zoomed far out, one conversion per shown pixel costs less than a whole span.
-    const bool wholeSpan = !identity && span <= 4 * count;
-    std::vector<std::uint32_t> sourceRow(wholeSpan ? static_cast<std::size_t>(span) : 0);
+    // Converting the whole span of a row and picking from it beats one call per pixel
+    // at every zoom: a span is at most the raster's width.
+    std::vector<std::uint32_t> sourceRow(identity ? 0 : static_cast<std::size_t>(span));
 
     std::int32_t previousY = -1;
     const std::uint32_t* previousRow = nullptr;
@@ -39,13 +39,10 @@ void StretchToArgb(const Raster& raster, std::int32_t destWidth, std::int32_t de
             std::memcpy(row, previousRow, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
         } else if (identity) {
             RowToArgb(raster, sourceY, left, count, row);
-        } else if (wholeSpan) {
+        } else {
             RowToArgb(raster, sourceY, firstX, span, sourceRow.data());
             for (std::int32_t i = 0; i < count; ++i)
                 row[i] = sourceRow[static_cast<std::size_t>(sourceX[i] - firstX)];
-        } else {
-            for (std::int32_t i = 0; i < count; ++i)
-                RowToArgb(raster, sourceY, sourceX[i], 1, row + i);
         }
         previousY = sourceY;
         previousRow = row;

@@ -36,7 +36,7 @@ TEST(StretchToArgb, SamplesTheNearestSourcePixelOfEveryShownPixel)
         {300, 40, {0, 0, 300, 40}},     // 1:1, whole
         {300, 40, {17, 5, 120, 33}},    // 1:1, part
         {100, 13, {3, 2, 90, 13}},      // 1:3
-        {4, 1, {0, 0, 4, 1}},           // far out: one pixel per shown pixel
+        {4, 1, {0, 0, 4, 1}},           // far out
         {600, 80, {10, 10, 500, 70}},   // enlarged
     };
     for (const auto& c : cases) {
