@@ -1,5 +1,6 @@
 // Start-up: the main window first (it loads the profiles), then the About box and
 // the settings dialog hidden; at the end, destroying the main window saves the profiles.
+#include "ui/About.h"
 #include "ui/Main.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     auto* mainForm = new tesselvar::TMainForm(services);
 
     // ---- The About box, then the settings dialog, created hidden. ----
+    tesselvar::TAboutBox aboutBox;
     // (their windows add themselves here)
     // ----
 

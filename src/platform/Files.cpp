@@ -71,6 +71,42 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
     return data;
 }
 
+RecordFileReader::RecordFileReader(const std::string& fileName, std::size_t recordSize) : recordSize_(recordSize)
+{
+    std::error_code ec;
+    if (fs::is_directory(PathOf(fileName), ec))
+        throw InOutError(ErrorCode::AccessDenied);
+    file_ = OpenFile(fileName, "rb");
+    if (!file_)
+        RaiseLastInOutError();
+}
+
+RecordFileReader::~RecordFileReader()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+bool RecordFileReader::Next(std::uint8_t* record)
+{
+    const std::size_t got = std::fread(record, 1, recordSize_, file_);
+    if (got == recordSize_)
+        return true;
+    if (std::ferror(file_))
+        RaiseLastInOutError();
+    if (got != 0)
+        throw InOutError(ErrorCode::ReadBeyondEnd);
+    return false;
+}
+
+void RecordFileReader::Close()
+{
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (file && std::fclose(file) != 0)
+        RaiseLastInOutError();
+}
+
 ReplacingFileWriter::ReplacingFileWriter(std::string target) : target_(std::move(target)) {}
 
 ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }

@@ -21,6 +21,25 @@ bool FileExists(const std::string& fileName);
 // ReadBeyondEnd when the read delivers fewer bytes than the size.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName);
 
+// Reads a file of fixed-size records in order, opened read-only with shared access.
+// Raises InOutError: the system's number when open, read or close fails,
+// ReadBeyondEnd when the file ends inside a record. A folder is refused as AccessDenied.
+class RecordFileReader {
+public:
+    RecordFileReader(const std::string& fileName, std::size_t recordSize);
+    ~RecordFileReader();
+    RecordFileReader(const RecordFileReader&) = delete;
+    RecordFileReader& operator=(const RecordFileReader&) = delete;
+
+    // Fills record with the next whole record; false at the end of the file.
+    bool Next(std::uint8_t* record);
+    void Close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::size_t recordSize_;
+};
+
 // Writes a file by way of a temporary file beside it, renamed over the target
 // by Commit(). Until then the old file stays as it was; a writer destroyed
 // without a successful Commit() removes its temporary file.

@@ -1,8 +1,17 @@
+#include "ui/About.h"
 #include "ui/Main.h"
+
+#include <QLabel>
 
 namespace tesselvar {
 
-// Placeholder until its window lands.
-void TMainForm::AboutClick() {}
+void TMainForm::AboutClick()
+{
+    if (!AboutBox)
+        new TAboutBox(this);  // start-up makes it; a window made without it gets its own
+    AboutBox->Version->setText(QStringLiteral("Version 0.2"));
+    AboutBox->ProductName->setText(QStringLiteral("Tesselvar"));
+    AboutBox->exec();
+}
 
 }  // namespace tesselvar
