@@ -142,7 +142,8 @@ void TAboutBox::showEvent(QShowEvent* event)
         label->adjustSize();
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        const QSize outer = frameGeometry().size();
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
     }
     OKButton->setFocus();
     QDialog::showEvent(event);
