@@ -2,6 +2,7 @@
 // the settings dialog hidden; at the end, destroying the main window saves the profiles.
 #include "ui/About.h"
 #include "ui/Main.h"
+#include "ui/Settings.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // ---- The About box, then the settings dialog, created hidden. ----
     tesselvar::TAboutBox aboutBox;
     // (their windows add themselves here)
+    tesselvar::TSettingsFrm settingsFrm(services);
     // ----
 
     mainForm->show();

@@ -2,17 +2,63 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace tesselvar {
 
-// A plain folder dialog until the settings dialog brings its own.
+namespace {
+
+// The given folder when it names an existing one (a relative name taken from the
+// current directory), else the current directory.
+QString StartFolder(const std::string& folder)
+{
+    const QString text = QString::fromStdString(folder);
+    if (!text.isEmpty()) {
+        const QFileInfo info(QDir::current(), text);
+        if (info.isDir())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QDir::currentPath();
+}
+
+// The full path without a trailing separator, except at a root.
+std::string Answer(const QString& folder)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+}
+
+}  // namespace
+
+// Only existing folders can be picked, none created or typed. Each folder the dialog
+// opens becomes the current directory and stays so, confirmed or not.
 std::optional<std::string> QtUiServices::SelectDirectory(QWidget* owner, const std::string& startFolder)
 {
-    const QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("Select Directory"),
-                                                             QString::fromStdString(startFolder));
-    if (folder.isEmpty())
+    QFileDialog dialog(owner, QStringLiteral("Select Directory"));
+    dialog.setObjectName(QStringLiteral("SelectDirectory"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    for (const char* name : {"fileNameEdit", "fileNameLabel"})
+        if (QWidget* part = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
+            part->hide();
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [](const QString& folder) {
+        QDir::setCurrent(folder);
+    });
+    const QString start = StartFolder(startFolder);
+    QDir::setCurrent(start);
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return QDir::toNativeSeparators(folder).toStdString();
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const std::string folder = Answer(chosen.first());
+    QDir::setCurrent(QString::fromStdString(folder));
+    return folder;
 }
 
 }  // namespace tesselvar

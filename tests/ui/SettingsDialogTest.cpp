@@ -1,0 +1,419 @@
+#include "UiFixtures.h"
+
+#include "profiles/GameTable.h"
+#include "support/TestSupport.h"
+#include "ui/Main.h"
+#include "ui/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace tesselvar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Also records the folder each folder dialog was given.
+class FolderRecordingServices : public FakeServices {
+public:
+    std::vector<std::string> folderAsked;
+    std::optional<std::string> SelectDirectory(QWidget* owner, const std::string& startFolder) override
+    {
+        folderAsked.push_back(startFolder);
+        return FakeServices::SelectDirectory(owner, startFolder);
+    }
+};
+
+// True when the text holds this line, whatever its line ending.
+bool HasLine(const std::string& text, const std::string& line)
+{
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        const bool starts = at == 0 || text[at - 1] == '\n';
+        const std::size_t end = at + line.size();
+        if (starts && (end == text.size() || text[end] == '\r' || text[end] == '\n'))
+            return true;
+    }
+    return false;
+}
+
+void SendKey(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+class SettingsDialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        startFolder_ = QDir::currentPath();
+        for (const char* game : {"a", "b", "c"}) {
+            fs::create_directories(dir.Path() / game / "map");
+            WriteBytes((dir.Path() / game / "map" / "index.tbl").string(), {0, 1, 2, 3});
+        }
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        settings.reset();
+        QDir::setCurrent(startFolder_);
+    }
+
+    std::string Folder(const char* name) const { return (dir.Path() / name).string(); }
+
+    // Three indexed games of one 2 x 2 map of 4-pixel tiles, in folders a, b and c.
+    std::string ThreeGames() const
+    {
+        std::string text = "[Games]\nFirst=" + Folder("a") + "\nSecond=" + Folder("b") + "\nThird=" + Folder("c") + "\n";
+        for (const char* name : {"First", "Second", "Third"})
+            text += std::string("[") + name + "]\nTileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\n"
+                                              "IndexTable=1\nIndexSize=1\n";
+        return text;
+    }
+
+    // The main window, then the settings dialog, as the program starts them.
+    void Start(const std::string& settingsText)
+    {
+        WriteText(ini, settingsText);
+        form = std::make_unique<TMainForm>(services, ini);
+        settings = std::make_unique<TSettingsFrm>(services);
+    }
+
+    // Opens the dialog through File > Settings... and runs steps while it is shown.
+    // Steps that leave it open fail the test, and the dialog is then cancelled.
+    void WhileOpen(const std::function<void(TSettingsFrm&)>& steps)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, settings.get(), [&] {
+            ran = true;
+            EXPECT_TRUE(settings->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), settings.get());
+            steps(*settings);
+            if (settings->isVisible()) {
+                ADD_FAILURE() << "the dialog was left open";
+                settings->reject();
+            }
+        });
+        form->Settings1->trigger();
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(settings->isVisible());
+    }
+
+    // "Set path..." on a row, answered with folder (nothing: Cancel).
+    void Pick(TSettingsFrm& dialog, int row, std::optional<std::string> folder)
+    {
+        dialog.StringGrid->SetRow(row);
+        services.folderAnswers.push_back(std::move(folder));
+        dialog.PathBtn->click();
+    }
+
+    std::vector<std::string> Paths() const
+    {
+        std::vector<std::string> paths;
+        for (std::int32_t i = 0; i < GameCount; ++i)
+            paths.push_back(GameTable[i].Path);
+        return paths;
+    }
+
+    static std::vector<std::string> Column(const TStringGrid& grid, int col)
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            cells.push_back(grid.Cell(col, row));
+        return cells;
+    }
+
+    TempDir dir;
+    std::string ini = dir.File("tesselvar.ini");
+    FolderRecordingServices services;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TSettingsFrm> settings;
+
+private:
+    QString startFolder_;
+};
+
+TEST_F(SettingsDialogTest, LaysOutItsControlsAndStartsHidden)
+{
+    Start(ThreeGames());
+    EXPECT_EQ(SettingsFrm, settings.get());
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), " Settings");
+    EXPECT_EQ(settings->size(), QSize(369, 214));
+    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
+    EXPECT_EQ(settings->StringGrid->geometry(), QRect(8, 8, 273, 169));
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        QRect bounds;
+    } buttons[] = {
+        {settings->PathBtn, "Set path...", QRect(288, 8, 75, 25)},
+        {settings->OKBtn, "OK", QRect(119, 180, 75, 25)},
+        {settings->CancelBtn, "Cancel", QRect(199, 180, 75, 25)},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(b.button->geometry(), b.bounds) << b.caption;
+        EXPECT_EQ(b.button->isDefault(), b.button == settings->OKBtn) << b.caption;
+    }
+    EXPECT_EQ(settings->StringGrid->ColCount(), 2);
+    EXPECT_EQ(settings->StringGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(settings->StringGrid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(settings->StringGrid->showGrid());
+    EXPECT_EQ(settings->StringGrid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+TEST_F(SettingsDialogTest, OpensCentredModalFilledWithFocusOnOk)
+{
+    Start(ThreeGames());
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_TRUE(dialog.isModal());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QPoint offset = dialog.frameGeometry().center() - screen->geometry().center();
+            EXPECT_LE(offset.manhattanLength(), 2);
+        }
+        const TStringGrid& grid = *dialog.StringGrid;
+        EXPECT_EQ(grid.RowCount(), 4);
+        EXPECT_EQ(Column(grid, 0), (std::vector<std::string>{"Game", "First", "Second", "Third"}));
+        EXPECT_EQ(Column(grid, 1), (std::vector<std::string>{"Path", Folder("a"), Folder("b"), Folder("c")}));
+        EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Path");
+        EXPECT_EQ(grid.Row(), 1);  // the first profile at the first opening
+
+        // Tab walks OK, Cancel, the grid, Set path... and back to OK.
+        const std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.StringGrid, dialog.PathBtn,
+                                             dialog.OKBtn};
+        EXPECT_EQ(dialog.focusWidget(), order[0]);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            SendKey(dialog.focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(dialog.focusWidget(), order[i]) << "step " << i;
+        }
+        dialog.OKBtn->click();
+    });
+}
+
+TEST_F(SettingsDialogTest, EveryWayOutButOkSetsNothing)
+{
+    const std::vector<std::pair<const char*, std::function<void(TSettingsFrm&)>>> waysOut = {
+        {"Cancel", [](TSettingsFrm& d) { d.CancelBtn->click(); }},
+        {"Esc", [](TSettingsFrm& d) { SendKey(d.StringGrid, Qt::Key_Escape); }},
+        {"close box", [](TSettingsFrm& d) { d.close(); }},
+    };
+    for (const auto& [name, wayOut] : waysOut) {
+        SCOPED_TRACE(name);
+        Start(ThreeGames());
+        const std::vector<std::string> stored = Paths();
+        WhileOpen([&](TSettingsFrm& dialog) {
+            Pick(dialog, 1, Folder("c"));
+            Pick(dialog, 3, Folder("a"));
+            Pick(dialog, 2, Folder("a"));
+            EXPECT_EQ(Column(*dialog.StringGrid, 1),
+                      (std::vector<std::string>{"Path", Folder("c"), Folder("a"), Folder("a")}));
+            wayOut(dialog);
+        });
+        EXPECT_EQ(Paths(), stored);
+        WhileOpen([&](TSettingsFrm& dialog) {
+            EXPECT_EQ(Column(*dialog.StringGrid, 1),
+                      (std::vector<std::string>{"Path", Folder("a"), Folder("b"), Folder("c")}));
+            dialog.OKBtn->click();
+        });
+        EXPECT_EQ(Paths(), stored);
+        form.reset();
+        settings.reset();
+        EXPECT_TRUE(HasLine(ReadText(ini), "First=" + Folder("a")));
+    }
+}
+
+TEST_F(SettingsDialogTest, EnterConfirms)
+{
+    Start(ThreeGames());
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 2, Folder("c"));
+        dialog.StringGrid->setFocus();
+        SendKey(dialog.StringGrid, Qt::Key_Return);
+    });
+    EXPECT_EQ(Paths(), (std::vector<std::string>{Folder("a"), Folder("c"), Folder("c")}));
+}
+
+TEST_F(SettingsDialogTest, OkWithoutChangeTrimsBlanksAndControlCharacters)
+{
+    // Quotation marks keep the blanks and control characters in the value.
+    Start("[Games]\nFirst=\" \t\x01" + Folder("a") + "\x1F  \"\nSecond=\"  " + Folder("b") + " x \"\n");
+    ASSERT_EQ(GameTable[0].Path, " \t\x01" + Folder("a") + "\x1F  ");
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(dialog.StringGrid->Cell(1, 1), GameTable[0].Path);  // shown as stored
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(Paths(), (std::vector<std::string>{Folder("a"), Folder("b") + " x"}));
+    EXPECT_TRUE(services.folderAsked.empty());
+    form.reset();
+    const std::string text = ReadText(ini);
+    EXPECT_TRUE(HasLine(text, "First=" + Folder("a"))) << text;
+    EXPECT_TRUE(HasLine(text, "Second=" + Folder("b") + " x")) << text;
+}
+
+TEST_F(SettingsDialogTest, PickedFolderOver255CharactersIsCutOnOk)
+{
+    Start(ThreeGames());
+    const std::string longFolder = "/" + std::string(299, 'x');
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 2, longFolder);
+        EXPECT_EQ(dialog.StringGrid->Cell(1, 2), longFolder);  // the working copy is whole
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(GameTable[1].Path, longFolder.substr(0, 255));
+}
+
+TEST_F(SettingsDialogTest, SeveralPicksInOneOpeningAllLandOnOk)
+{
+    Start(ThreeGames());
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 1, Folder("b"));
+        Pick(dialog, 3, Folder("x"));
+        Pick(dialog, 3, std::nullopt);  // a cancelled pick keeps the earlier one
+        Pick(dialog, 1, Folder("c"));
+        dialog.OKBtn->click();
+    });
+    // Each folder dialog opened with the row's working copy.
+    EXPECT_EQ(services.folderAsked, (std::vector<std::string>{Folder("a"), Folder("c"), Folder("x"), Folder("b")}));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{Folder("c"), Folder("b"), Folder("x")}));
+    for (std::int32_t i = 0; i < GameCount; ++i)
+        EXPECT_EQ(GameTable[i].TileSize, 4);
+}
+
+TEST_F(SettingsDialogTest, EqualNamesKeepSeparateRowsAndFolders)
+{
+    Start("[Games]\nSame=" + Folder("a") + "\nSAME=" + Folder("b") + "\n");
+    ASSERT_EQ(GameCount, 2);
+    ASSERT_EQ(Paths(), (std::vector<std::string>{Folder("a"), Folder("a")}));  // one key read for both
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Same", "SAME"}));
+        Pick(dialog, 2, Folder("c"));
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(Paths(), (std::vector<std::string>{Folder("a"), Folder("c")}));
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(Column(*dialog.StringGrid, 1), (std::vector<std::string>{"Path", Folder("a"), Folder("c")}));
+        dialog.CancelBtn->click();
+    });
+}
+
+TEST_F(SettingsDialogTest, ColumnsAre134AtEveryOpening)
+{
+    Start(ThreeGames());
+    for (int opening = 0; opening < 3; ++opening) {
+        WhileOpen([&](TSettingsFrm& dialog) {
+            TStringGrid& grid = *dialog.StringGrid;
+            EXPECT_EQ(grid.ColWidth(0), 134) << "opening " << opening;
+            EXPECT_EQ(grid.ColWidth(1), 134) << "opening " << opening;
+            grid.horizontalHeader()->resizeSection(0, 40 + opening);  // as a drag would
+            grid.horizontalHeader()->resizeSection(1, 260);
+            EXPECT_EQ(grid.ColWidth(0), 40 + opening);
+            (opening == 1 ? dialog.CancelBtn : dialog.OKBtn)->click();
+        });
+    }
+}
+
+TEST_F(SettingsDialogTest, SelectedRowAndScrollPositionStayBetweenOpenings)
+{
+    std::string text = "[Games]\n";
+    for (int i = 0; i < 30; ++i)
+        text += "Game" + std::to_string(i) + "=" + Folder("a") + "\n";
+    Start(text);
+    int scrolled = 0;
+    WhileOpen([&](TSettingsFrm& dialog) {
+        TStringGrid& grid = *dialog.StringGrid;
+        EXPECT_EQ(grid.Row(), 1);
+        grid.SetRow(25);
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        scrolled = grid.verticalScrollBar()->value();
+        dialog.CancelBtn->click();
+    });
+    ASSERT_GT(scrolled, 0);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(dialog.StringGrid->Row(), 25);
+        EXPECT_EQ(dialog.StringGrid->verticalScrollBar()->value(), scrolled);
+        Pick(dialog, dialog.StringGrid->Row(), Folder("b"));
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(GameTable[24].Path, Folder("b"));
+    EXPECT_EQ(GameTable[0].Path, Folder("a"));
+}
+
+TEST_F(SettingsDialogTest, WithoutProfilesSetPathDoesNothing)
+{
+    Start("");
+    for (QPushButton* TSettingsFrm::*wayOut : {&TSettingsFrm::OKBtn, &TSettingsFrm::CancelBtn}) {
+        WhileOpen([&](TSettingsFrm& dialog) {
+            EXPECT_EQ(dialog.StringGrid->RowCount(), 1);
+            EXPECT_EQ(Column(*dialog.StringGrid, 0), std::vector<std::string>{"Game"});
+            EXPECT_EQ(dialog.StringGrid->Row(), 0);
+            services.folderAnswers.push_back(Folder("a"));
+            dialog.PathBtn->click();
+            (dialog.*wayOut)->click();
+        });
+    }
+    EXPECT_TRUE(services.folderAsked.empty());
+    EXPECT_TRUE(services.errors.empty());
+    form.reset();
+    EXPECT_EQ(ReadText(ini), "");
+}
+
+TEST_F(SettingsDialogTest, NextLoadTilesetUsesTheConfirmedFolder)
+{
+    Start(ThreeGames());
+    WriteBmp(dir.File("tiles.bmp"), 8, 8, 24, [](int x, int y) { return x < 4 && y < 4 ? 0xFF0000u : 0x0000FFu; });
+    fs::create_directories(dir.Path() / "empty");
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 1, Folder("empty"));
+        dialog.OKBtn->click();
+    });
+    services.openAnswers.push_back(dir.File("tiles.bmp"));
+    form->LoadTiles1->trigger();
+    ASSERT_EQ(services.messages.size(), 1u);
+    const std::string indexPath = (dir.Path() / "empty" / "map" / "index.tbl").string();
+    EXPECT_EQ(services.messages[0].text.rfind("Unable to load index file " + indexPath + "\r\n", 0), 0u)
+        << services.messages[0].text;
+    EXPECT_TRUE(form->MapImage->Picture().Empty());
+
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 1, Folder("b"));
+        dialog.OKBtn->click();
+    });
+    services.openAnswers.push_back(dir.File("tiles.bmp"));
+    form->LoadTiles1->trigger();
+    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_TRUE(services.errors.empty()) << services.errors.front().text;
+    EXPECT_FALSE(form->MapImage->Picture().Empty());
+}
+
+TEST_F(SettingsDialogTest, SettingsFileAtExitHoldsTheConfirmedFolders)
+{
+    Start(ThreeGames());
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 1, Folder("c"));
+        Pick(dialog, 3, Folder("new"));
+        dialog.OKBtn->click();
+    });
+    form.reset();
+    const std::string text = ReadText(ini);
+    for (const std::string line : {"First=" + Folder("c"), "Second=" + Folder("b"), "Third=" + Folder("new")})
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+}
+
+}  // namespace
+}  // namespace tesselvar::test
