@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
+#include <QFileSystemModel>
 
 namespace tesselvar {
 
@@ -45,9 +44,11 @@ std::optional<std::string> QtUiServices::SelectDirectory(QWidget* owner, const s
     for (const char* name : {"fileNameEdit", "fileNameLabel"})
         if (QWidget* part = dialog.findChild<QWidget*>(QString::fromLatin1(name)))
             part->hide();
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [](const QString& folder) {
-        QDir::setCurrent(folder);
-    });
+    // Every way of moving to a folder (list, look-in box, sidebar, back, parent) sets the model's root.
+    const auto follow = [](const QString& folder) { QDir::setCurrent(folder); };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, follow);
+    if (auto* model = dialog.findChild<QFileSystemModel*>())
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, follow);
     const QString start = StartFolder(startFolder);
     QDir::setCurrent(start);
     dialog.setDirectory(start);

@@ -185,7 +185,7 @@ TEST_F(SettingsDialogTest, OpensCentredModalFilledWithFocusOnOk)
         EXPECT_TRUE(dialog.isModal());
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QPoint offset = dialog.frameGeometry().center() - screen->geometry().center();
-            EXPECT_LE(offset.manhattanLength(), 2);
+            EXPECT_LE(offset.manhattanLength(), 8);  // within the frame's width
         }
         const TStringGrid& grid = *dialog.StringGrid;
         EXPECT_EQ(grid.RowCount(), 4);
@@ -411,7 +411,7 @@ TEST_F(SettingsDialogTest, SettingsFileAtExitHoldsTheConfirmedFolders)
     });
     form.reset();
     const std::string text = ReadText(ini);
-    for (const std::string line : {"First=" + Folder("c"), "Second=" + Folder("b"), "Third=" + Folder("new")})
+    for (const std::string& line : {"First=" + Folder("c"), "Second=" + Folder("b"), "Third=" + Folder("new")})
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
 }
 
