@@ -14,7 +14,6 @@ int main(int argc, char* argv[])
 
     // ---- The About box, then the settings dialog, created hidden. ----
     tesselvar::TAboutBox aboutBox;
-    // (their windows add themselves here)
     tesselvar::TSettingsFrm settingsFrm(services);
     // ----
 
