@@ -170,7 +170,8 @@ std::size_t IniFile::ListKeys(std::string_view sectionName, char* buffer, std::s
                 continue;
             const std::string_view name = parsed.name;
             if (used + name.size() + 1 <= limit) {
-                std::memcpy(buffer + used, name.data(), name.size());
+                if (!name.empty())  // an empty name may have no storage at all
+                    std::memcpy(buffer + used, name.data(), name.size());
                 used += name.size();
                 buffer[used++] = '\0';
                 continue;
