@@ -121,9 +121,9 @@ TEST_F(BoundBoxesTest, FramesTheInsideEdgeAndLabelsAtTheCentre)
 {
     ASSERT_EQ(Draw(Table(Records({{10, 20, 31, 41}}))), 0);
     EXPECT_EQ(canvas.texts, std::vector<std::string>{"0"});
-    for (const auto [x, y] : {std::pair{10, 20}, {30, 20}, {10, 40}, {30, 40}, {15, 20}, {10, 33}, {30, 25}, {25, 40}})
+    for (const auto& [x, y] : {std::pair{10, 20}, {30, 20}, {10, 40}, {30, 40}, {15, 20}, {10, 33}, {30, 25}, {25, 40}})
         EXPECT_EQ(At(x, y), White) << x << "," << y;
-    for (const auto [x, y] : {std::pair{9, 20}, {31, 20}, {10, 19}, {10, 41}, {11, 21}, {29, 39}, {19, 30}, {20, 29}})
+    for (const auto& [x, y] : {std::pair{9, 20}, {31, 20}, {10, 19}, {10, 41}, {11, 21}, {29, 39}, {19, 30}, {20, 29}})
         EXPECT_EQ(At(x, y), Black) << x << "," << y;
     // The label's top-left corner at (20, 30), running right and down.
     EXPECT_EQ(PixelColor(canvas.raster, 20, 30), (Rgb{255, 0, 0}));

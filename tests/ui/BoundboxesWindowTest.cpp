@@ -109,7 +109,7 @@ TEST_F(BoundboxesWindowTest, EightBitMapKeepsItsFormatAndTableAndTheOverlayIsSav
     EXPECT_EQ(form->MapBitmap, shown);
     EXPECT_EQ(Map().BitsPerPixel, 8);
     EXPECT_EQ(Map().ColorTable, table);
-    for (const auto [x, y] : {std::pair{10, 20}, {30, 20}, {10, 40}, {30, 40}, {40, 2}, {59, 11}})
+    for (const auto& [x, y] : {std::pair{10, 20}, {30, 20}, {10, 40}, {30, 40}, {40, 2}, {59, 11}})
         EXPECT_EQ(Map().Row(y)[x], white) << x << "," << y;
     EXPECT_EQ(Map().Row(21)[11], Cell(11, 21));  // inside the frame: the map as it was
     EXPECT_EQ(Map().Row(41)[10], Cell(10, 41));  // below it
