@@ -4,6 +4,9 @@
 #include "platform/Files.h"
 #include "platform/PixelRows.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tesselvar {
 
 namespace {
@@ -83,9 +86,13 @@ void WriteBmpFile(const Raster& raster, const std::string& fileName)
     if (!writer.Open())
         throw Error(Messages::CannotCreateFile(fileName));
     const std::string headers = BmpHeaders(raster);
-    bool ok = writer.Write(headers.data(), headers.size());
-    for (std::int32_t y = raster.Height - 1; ok && y >= 0; --y)
-        ok = writer.Write(raster.Row(y), raster.Stride);
+    // Headers, then the rows bottom-up, straight from the raster.
+    std::vector<ReplacingFileWriter::ByteSpan> pieces;
+    pieces.reserve(static_cast<std::size_t>(std::max(raster.Height, 0)) + 1);
+    pieces.push_back({headers.data(), headers.size()});
+    for (std::int32_t y = raster.Height - 1; y >= 0; --y)
+        pieces.push_back({raster.Row(y), raster.Stride});
+    const bool ok = writer.WriteSpans(pieces.data(), pieces.size());
     if (!ok || !writer.Commit())
         throw Error(Messages::StreamWrite);
 }

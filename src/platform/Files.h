@@ -53,6 +53,12 @@ public:
 
     bool Open();                                  // false: the file cannot be created
     bool Write(const void* data, std::size_t size);  // false: the write failed
+    // Writes the pieces in order without copying them first (rows of a big picture).
+    struct ByteSpan {
+        const void* data;
+        std::size_t size;
+    };
+    bool WriteSpans(const ByteSpan* spans, std::size_t count);
     bool Commit();                                // false: flushing or renaming failed
     const std::string& Target() const { return target_; }
 
