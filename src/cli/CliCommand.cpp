@@ -1,5 +1,7 @@
 #include "cli/CliCommand.h"
 
+#include "conversion/MissingIndex.h"
+#include "conversion/ProfileConversion.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
@@ -27,6 +29,18 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
     if (const TGameInfo* game = FindProfile(games, name))
         return *game;
     throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
+}
+
+ConversionSetup PrepareConversion(const CliOptions& options)
+{
+    const std::vector<TGameInfo> games = LoadGames(options);
+    if (games.empty())
+        throw Error(NoGameMessage(SettingsFile(options)));
+    const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
+    std::optional<std::string> indexPath = IndexTableFor(game);
+    if (!indexPath)
+        throw Error(MissingIndexMessage(game));
+    return {game, std::move(*indexPath)};
 }
 
 }  // namespace tesselvar::cli

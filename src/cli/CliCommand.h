@@ -14,6 +14,7 @@ namespace tesselvar::cli {
 
 struct CliOptions {
     std::string settingsFile;  // --settings; empty: the window program's settings file
+    std::string game;          // --game; empty: the first profile, as the window starts
 };
 
 // A registered subcommand and the work it does once the command line is parsed.
@@ -31,5 +32,16 @@ std::vector<TGameInfo> LoadGames(const CliOptions& options);
 
 // The profile of that name (ASCII letter case ignored); raises Error when there is none.
 const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string& name, const CliOptions& options);
+
+// The profile a conversion uses and the index table it reads (empty for a sequential profile).
+struct ConversionSetup {
+    TGameInfo game;
+    std::string indexPath;
+};
+
+// Chooses the profile by --game (else the first) and checks it as the window does
+// before a conversion. Raises Error when there is no such profile, when the profile
+// is refused, or, with the window's missing-index text, when its index table is not there.
+ConversionSetup PrepareConversion(const CliOptions& options);
 
 }  // namespace tesselvar::cli

@@ -8,4 +8,10 @@ namespace tesselvar::cli {
 // games: lists the profiles of the settings file.
 CliCommand AddGamesCommand(CLI::App& app, const CliOptions& options);
 
+// tiles-to-map TILESET MAP: builds the map picture from a tileset and writes it.
+CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options);
+
+// map-to-tiles MAP TILESET: cuts a map picture into a tileset and writes it.
+CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options);
+
 }  // namespace tesselvar::cli

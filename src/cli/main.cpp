@@ -5,7 +5,20 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
 #include <vector>
+
+namespace {
+
+// The window's texts break lines with CR LF; the console takes its own line ends.
+std::string ConsoleText(std::string text)
+{
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+    return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,11 +30,15 @@ int main(int argc, char** argv)
     CliOptions options;
     app.add_option("--settings", options.settingsFile,
                    "Settings file to read (default: tesselvar.ini beside the program)");
+    app.add_option("--game", options.game,
+                   "Game profile to convert with, letter case ignored (default: the first profile)");
     app.require_subcommand(1);
-    app.fallthrough();  // --settings may also follow the subcommand
+    app.fallthrough();  // the global options may also follow the subcommand
 
     std::vector<CliCommand> commands;
     commands.push_back(AddGamesCommand(app, options));
+    commands.push_back(AddTilesToMapCommand(app, options));
+    commands.push_back(AddMapToTilesCommand(app, options));
 
     try {
         app.parse(argc, argv);
@@ -38,7 +55,7 @@ int main(int argc, char** argv)
                 command.run();
     } catch (const std::exception& e) {
         std::cout.flush();
-        std::cerr << "tesselvar-convert: " << e.what() << '\n';
+        std::cerr << ConsoleText(tesselvar::ErrorReportText(e.what())) << '\n';
         return 1;
     }
     return 0;

@@ -1,9 +1,7 @@
 #include "ui/Main.h"
 
-#include "conversion/Conversions.h"
 #include "conversion/MissingIndex.h"
-#include "conversion/TileGrid.h"
-#include "platform/Files.h"
+#include "conversion/ProfileConversion.h"
 #include "profiles/GameTable.h"
 #include "ui/BusyCursor.h"
 
@@ -31,11 +29,6 @@ constexpr int ProgressBarHeight = 16;
 QString Caption(const std::string& text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-std::string NoGameText(const std::string& iniFileName)
-{
-    return "The settings file " + iniFileName + " lists no game.";
 }
 
 // The sequential walk may report "Error!" hundreds of times in one command:
@@ -268,17 +261,16 @@ bool TMainForm::RequireProfile()
 {
     if (CurrentProfile())
         return true;
-    services_->ShowMessage(this, NoGameText(iniFileName_));
+    services_->ShowMessage(this, NoGameMessage(iniFileName_));
     return false;
 }
 
-bool TMainForm::IndexTableMissing(const TGameInfo& game, std::string& indexPath)
+std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game)
 {
-    indexPath = IndexTablePath(game);
-    if (FileExists(indexPath))
-        return false;
-    services_->ShowMessage(this, MissingIndexMessage(game));
-    return true;
+    std::optional<std::string> indexPath = IndexTableFor(game);
+    if (!indexPath)
+        services_->ShowMessage(this, MissingIndexMessage(game));
+    return indexPath;
 }
 
 void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
@@ -299,18 +291,12 @@ void TMainForm::LoadTiles1Click()
         return;
     BusyCursor busy;
     const TGameInfo game = *CurrentProfile();
-    CheckProfile(game);
-    std::string indexPath;
-    if (game.IndexTable && IndexTableMissing(game, indexPath))
+    const std::optional<std::string> indexPath = IndexTableOrMessage(game);
+    if (!indexPath)
         return;
     RasterHandle mapBitmap;
-    Picture picture;
-    if (game.IndexTable) {
-        picture = TilesToMapIndexed(game, OpenDialog.FileName, indexPath, mapBitmap, *ProgressBar);
-    } else {
-        FirstMessageOnly messages(*services_, this);
-        picture = TilesToMapSequential(game, OpenDialog.FileName, mapBitmap, *ProgressBar, messages);
-    }
+    FirstMessageOnly messages(*services_, this);
+    Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
     ShowNewMap(std::move(picture), std::move(mapBitmap));
 }
 
@@ -329,17 +315,12 @@ void TMainForm::SaveAsTileset1Click()
     if (!RequireProfile() || !SaveDialog.Execute())
         return;
     const TGameInfo game = *CurrentProfile();
-    CheckProfile(game);
-    std::string indexPath;
-    if (game.IndexTable && IndexTableMissing(game, indexPath))
+    const std::optional<std::string> indexPath = IndexTableOrMessage(game);
+    if (!indexPath)
         return;
     BusyCursor busy;
-    if (game.IndexTable) {
-        MapToTilesIndexed(game, MapImage->Picture(), SaveDialog.FileName, indexPath, *ProgressBar);
-    } else {
-        FirstMessageOnly messages(*services_, this);
-        MapToTilesSequential(game, MapImage->Picture(), SaveDialog.FileName, *ProgressBar, messages);
-    }
+    FirstMessageOnly messages(*services_, this);
+    MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, *ProgressBar, messages);
 }
 
 void TMainForm::SaveAsMap1Click()

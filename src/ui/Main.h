@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -109,7 +110,8 @@ private:
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
-    bool IndexTableMissing(const TGameInfo& game, std::string& indexPath);
+    // The index table path for the profile; nothing, after the missing-index message, when it is not there.
+    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game);
 
     UiServices* services_;
     std::string iniFileName_;

@@ -1,0 +1,91 @@
+#include "cli/TerminalProgress.h"
+
+#include "conversion/ProfileConversion.h"
+
+#include <algorithm>
+#include <string>
+
+#ifdef _WIN32
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace tesselvar::cli {
+
+namespace {
+
+constexpr int BarWidth = 40;
+
+}  // namespace
+
+TerminalProgress::TerminalProgress() : out_(isatty(fileno(stderr)) ? stderr : nullptr) {}
+
+TerminalProgress::TerminalProgress(std::FILE* out) : out_(out) {}
+
+TerminalProgress::~TerminalProgress() { EndLine(); }
+
+void TerminalProgress::SetMax(std::int32_t max)
+{
+    max_ = max;
+    Draw();
+}
+
+void TerminalProgress::SetStep(std::int32_t step) { step_ = step; }
+
+void TerminalProgress::StepIt()
+{
+    position_ += step_;
+    Draw();
+}
+
+void TerminalProgress::SetPosition(std::int32_t position)
+{
+    position_ = position;
+    // Position 0 at the end of a conversion: the bar has done its work.
+    if (position == 0)
+        EndLine();
+    else
+        Draw();
+}
+
+void TerminalProgress::Draw()
+{
+    if (!out_ || max_ <= 0)
+        return;
+    const std::int32_t done = std::clamp(position_, 0, max_);
+    const int filled = static_cast<int>(std::int64_t{done} * BarWidth / max_);
+    if (filled == drawnFilled_ && done == drawnPosition_)
+        return;
+    drawnFilled_ = filled;
+    drawnPosition_ = done;
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(BarWidth - filled), '.');
+    std::fprintf(out_, "\r[%s] %d/%d columns", bar.c_str(), static_cast<int>(done), static_cast<int>(max_));
+    std::fflush(out_);
+    lineOpen_ = true;
+}
+
+void TerminalProgress::EndLine()
+{
+    if (!lineOpen_)
+        return;
+    std::fputc('\n', out_);
+    std::fflush(out_);
+    lineOpen_ = false;
+    drawnFilled_ = -1;
+    drawnPosition_ = -1;
+}
+
+void OutOfTilesCount::Report(const TGameInfo& game, std::FILE* out) const
+{
+    if (count_ == 0)
+        return;
+    std::fprintf(out, "Error! %lld map cells went past the last tile of the tileset\n",
+                 static_cast<long long>(CellsPastTileset(game)));
+    std::fflush(out);
+}
+
+}  // namespace tesselvar::cli

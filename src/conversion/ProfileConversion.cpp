@@ -1,0 +1,51 @@
+#include "conversion/ProfileConversion.h"
+
+#include "conversion/Conversions.h"
+#include "conversion/TileGrid.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+
+namespace tesselvar {
+
+std::string NoGameMessage(const std::string& iniFileName)
+{
+    return "The settings file " + iniFileName + " lists no game.";
+}
+
+std::optional<std::string> IndexTableFor(const TGameInfo& game)
+{
+    CheckProfile(game);
+    if (!game.IndexTable)
+        return std::string();
+    std::string path = IndexTablePath(game);
+    if (!FileExists(path))
+        return std::nullopt;
+    return path;
+}
+
+Picture TilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
+                   RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages)
+{
+    if (game.IndexTable)
+        return TilesToMapIndexed(game, TilesFileName, indexPath, MapHandle, progress);
+    return TilesToMapSequential(game, TilesFileName, MapHandle, progress, messages);
+}
+
+void MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                const std::string& indexPath, ProgressDisplay& progress, MessageSink& messages)
+{
+    if (game.IndexTable)
+        MapToTilesIndexed(game, shownMap, TilesFileName, indexPath, progress);
+    else
+        MapToTilesSequential(game, shownMap, TilesFileName, progress, messages);
+}
+
+std::int64_t CellsPastTileset(const TGameInfo& game)
+{
+    const std::int64_t cells = std::int64_t{std::max(game.MapWidth, 0)} * std::max(game.MapHeight, 0);
+    const std::int64_t tiles = std::int64_t{std::max(game.TilesWidth, 0)} * std::max(game.TilesHeight, 0);
+    return std::max<std::int64_t>(0, cells - tiles);
+}
+
+}  // namespace tesselvar

@@ -1,0 +1,268 @@
+// tiles-to-map and map-to-tiles run as a user runs them, on generated files.
+#include "ConvertRun.h"
+#include "conversion/ConversionFixtures.h"
+#include "conversion/TileGrid.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace fs = std::filesystem;
+using namespace tesselvar;
+using namespace tesselvar::test;
+
+namespace {
+
+constexpr std::int32_t Tile = 4;
+
+std::string ProfileSection(const TGameInfo& game)
+{
+    return "[" + game.Name + "]\r\nTileSize=" + std::to_string(game.TileSize) +
+           "\r\nMapWidth=" + std::to_string(game.MapWidth) + "\r\nMapHeight=" + std::to_string(game.MapHeight) +
+           "\r\nTilesWidth=" + std::to_string(game.TilesWidth) +
+           "\r\nTilesHeight=" + std::to_string(game.TilesHeight) +
+           "\r\nIndexTable=" + (game.IndexTable ? "1" : "0") + "\r\nIndexSize=" + std::to_string(game.IndexSize) +
+           "\r\n";
+}
+
+TGameInfo Named(TGameInfo game, const std::string& name, const std::string& path)
+{
+    game.Name = name;
+    game.Path = path;
+    return game;
+}
+
+// A folder with a settings file of the given profiles, in that order.
+struct Workspace {
+    TempDir dir;
+    std::string settings = dir.File("settings.ini");
+    std::string settingsText;
+
+    Workspace() = default;
+    explicit Workspace(const std::vector<TGameInfo>& games) { Write(games); }
+
+    void Write(const std::vector<TGameInfo>& games)
+    {
+        settingsText = "[Games]\r\n";
+        for (const TGameInfo& game : games)
+            settingsText += game.Name + "=" + game.Path + "\r\n";
+        for (const TGameInfo& game : games)
+            settingsText += ProfileSection(game);
+        WriteText(settings, settingsText);
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+
+    ConvertRun Run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--settings", settings});
+        return RunConvert(args);
+    }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            if (entry.is_regular_file())
+                names.insert(fs::relative(entry.path(), dir.Path()).generic_string());
+        return names;
+    }
+};
+
+std::string GameFolder(const Workspace& w) { return (w.dir.Path() / "game").string(); }
+
+void WriteIndexTable(const std::string& gameFolder, const std::vector<std::uint8_t>& bytes)
+{
+    fs::create_directories(fs::path(gameFolder) / "map");
+    WriteBytes((fs::path(gameFolder) / "map" / "index.tbl").string(), bytes);
+}
+
+TEST(ConversionCommands, SequentialRoundTripGivesTheTilesetBack)
+{
+    // 3 x 4 cells, 4 x 3 tiles: every tile is used once.
+    const TGameInfo game = Named(GameProfile(Tile, 3, 4, 4, 3), "Plain", "unused");
+    Workspace w({game});
+    const std::string tiles = w.File("tiles.bmp");
+    SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
+
+    auto run = w.Run({"tiles-to-map", tiles, w.File("map.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");  // no terminal: no progress bar
+    const Raster map = LoadRaster(w.File("map.bmp"));
+    EXPECT_EQ(map.Width, 3 * Tile);
+    EXPECT_EQ(map.Height, 4 * Tile);
+    const Raster source = LoadRaster(tiles);
+    for (std::int32_t k = 0; k < 12; ++k)
+        EXPECT_TRUE(SameSquare(map, k / 4, k % 4, source, k % 4, k / 4, Tile)) << "cell " << k;
+
+    run = w.Run({"map-to-tiles", w.File("map.bmp"), w.File("back.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(w.File("back.bmp")), ReadBytes(tiles));
+    EXPECT_EQ(ReadText(w.settings), w.settingsText);
+    EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp", "map.bmp", "back.bmp"}));
+}
+
+TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
+{
+    // 3 x 2 cells name tiles 5, 0, 2, 5, 7, 0 of a 4 x 2 tileset; 1, 3, 4 and 6 are not named.
+    const std::vector<std::uint8_t> index = {5, 0, 0, 0, 2, 0, 5, 0, 7, 0, 0, 0};
+    const std::set<std::int32_t> named = {0, 2, 5, 7};
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        Workspace ws;
+        const TGameInfo game = GameProfile(Tile, 3, 2, 4, 2, true, 2);
+        ws.Write({Named(game, "Other", "elsewhere"), Named(game, "Indexed Game", GameFolder(ws))});
+        WriteIndexTable(GameFolder(ws), index);
+        const std::string tiles = ws.File("tiles.bmp");
+        const Raster source = TilesetRaster(bits, 4, 2, Tile);
+        SaveRaster(source, tiles);
+
+        auto run = ws.Run({"--game", "INDEXED game", "tiles-to-map", tiles, ws.File("map.bmp")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Raster map = LoadRaster(ws.File("map.bmp"));
+        EXPECT_EQ(map.BitsPerPixel, bits);
+        EXPECT_EQ(map.Width, 3 * Tile);
+        EXPECT_TRUE(SameSquare(map, 0, 0, source, 1, 1, Tile));  // tile 5
+        EXPECT_TRUE(SameSquare(map, 2, 0, source, 3, 1, Tile));  // tile 7
+
+        run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("back.bmp"), "--game", "indexed GAME"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Raster back = LoadRaster(ws.File("back.bmp"));
+        EXPECT_EQ(back.BitsPerPixel, bits);
+        EXPECT_EQ(back.Width, source.Width);
+        EXPECT_EQ(back.Height, source.Height);
+        for (std::int32_t k = 0; k < 8; ++k) {
+            if (named.count(k))
+                EXPECT_TRUE(SameSquare(back, k % 4, k / 4, source, k % 4, k / 4, Tile)) << "tile " << k;
+            else
+                EXPECT_TRUE(ZeroSquare(back, k % 4, k / 4, Tile)) << "tile " << k;
+        }
+        EXPECT_EQ(ReadText(ws.settings), ws.settingsText);
+    }
+}
+
+TEST(ConversionCommands, WithoutGameTheFirstProfileIsUsed)
+{
+    Workspace w({Named(GameProfile(Tile, 1, 2, 2, 1), "First", "x"), Named(GameProfile(Tile, 5, 5, 2, 1), "Second", "y")});
+    SaveRaster(TilesetRaster(8, 2, 1, Tile), w.File("tiles.bmp"));
+    const auto run = w.Run({"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Raster map = LoadRaster(w.File("map.bmp"));
+    EXPECT_EQ(map.Width, 1 * Tile);
+    EXPECT_EQ(map.Height, 2 * Tile);
+}
+
+TEST(ConversionCommands, RunningOutOfTilesIsToldOnceAndTheOutputIsWritten)
+{
+    // 2 x 2 tiles for 3 x 4 cells: the walk says "Error!" four times; 8 cells have no tile.
+    Workspace w({Named(GameProfile(Tile, 3, 4, 2, 2), "Short", "x")});
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
+    const std::string line = "Error! 8 map cells went past the last tile of the tileset\n";
+
+    auto run = w.Run({"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LoadRaster(w.File("map.bmp")).Height, 4 * Tile);
+
+    run = w.Run({"map-to-tiles", w.File("map.bmp"), w.File("back.bmp")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(LoadRaster(w.File("back.bmp")).Width, 2 * Tile);
+}
+
+TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
+{
+    Workspace ws;
+    const TGameInfo indexed = Named(GameProfile(Tile, 2, 2, 2, 2, true, 1), "Indexed", ws.File("no game"));
+    ws.Write({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x"), indexed,
+              Named(GameProfile(0, 2, 2, 2, 2), "Broken", "x")});
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("tiles.bmp"));
+    SaveRaster(NewRaster(2 * Tile, 2 * Tile, 24), ws.File("map.bmp"));
+    WriteText(ws.File("empty.bmp"), "");
+    const std::string indexMessage = "Unable to load index file " + IndexTablePath(indexed) + "\n" +
+                                     "Please check that you have set the path to Indexed correctly in the Settings!\n";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--game", "indexed", "tiles-to-map", ws.File("tiles.bmp"), ws.File("out.bmp")}, indexMessage},
+        {{"--game", "indexed", "map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp")}, indexMessage},
+        {{"--game", "nope", "tiles-to-map", ws.File("tiles.bmp"), ws.File("out.bmp")},
+         "No game named \"nope\" in " + ws.settings + ".\n"},
+        {{"--game", "broken", "map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp")},
+         "The game profile \"Broken\" has TileSize 0; it must be at least 1.\n"},
+        {{"tiles-to-map", ws.File("absent.bmp"), ws.File("out.bmp")},
+         "Cannot open file " + ws.File("absent.bmp") + ".\n"},
+        {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")}, "Stream read error.\n"},
+        {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
+        {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
+         "Cannot create file " + ws.File("no folder/out.bmp") + ".\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const auto run = ws.Run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_FALSE(fs::exists(ws.File("out.bmp")));
+    }
+    EXPECT_EQ(ReadText(ws.settings), ws.settingsText);
+}
+
+TEST(ConversionCommands, SettingsWithoutProfilesIsAFailure)
+{
+    Workspace w;
+    w.Write({});
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
+    const auto run = w.Run({"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "The settings file " + w.settings + " lists no game.\n");
+    EXPECT_FALSE(fs::exists(w.File("map.bmp")));
+}
+
+TEST(ConversionCommands, UsageErrorsExitWithTwo)
+{
+    Workspace w({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
+    const std::vector<std::vector<std::string>> cases = {
+        {"tiles-to-map"},
+        {"tiles-to-map", w.File("tiles.bmp")},
+        {"map-to-tiles", w.File("tiles.bmp"), w.File("a.bmp"), w.File("b.bmp")},
+        {"tiles-to-map", w.File("tiles.bmp"), w.File("a.bmp"), "--game"},
+        {"tiles-to-map", "map-to-tiles", w.File("tiles.bmp"), w.File("a.bmp")},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto run = w.Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_FALSE(run.err.empty());
+    }
+    EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp"}));
+}
+
+#ifndef _WIN32
+TEST(ConversionCommands, ProgressBarOnATerminal)
+{
+    if (!fs::exists("/usr/bin/script"))
+        GTEST_SKIP() << "script(1) is needed to give the program a terminal";
+    Workspace w({Named(GameProfile(Tile, 3, 1, 3, 1), "Plain", "x")});
+    SaveRaster(TilesetRaster(8, 3, 1, Tile), w.File("tiles.bmp"));
+    const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings +
+                                " tiles-to-map " + w.File("tiles.bmp") + " " + w.File("map.bmp");
+    const std::string shell = "/usr/bin/script -qec '" + command + "' /dev/null </dev/null >" + w.File("tty.txt");
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    const std::string screen = ReadText(w.File("tty.txt"));
+    EXPECT_NE(screen.find("] 0/3 columns"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[########################################] 3/3 columns"), std::string::npos) << screen;
+    EXPECT_TRUE(fs::exists(w.File("map.bmp")));
+}
+#endif
+
+}  // namespace
