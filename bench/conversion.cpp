@@ -1,0 +1,315 @@
+// The four file-to-file conversions for the large case: TileSize 32, map 592 x 228
+// cells, tileset 64 x 64 tiles, IndexSize 2, at 8 and 24 bits per pixel, each
+// timed against its floor: reading the same input files and writing the same
+// number of output bytes, with no work between.
+//
+//     bench_conversion [benchmark options]   times, and each case's ratio to its floor
+//     bench_conversion --memory              peak memory of each case, each in its own process
+#include "conversion/Conversions.h"
+#include "platform/Files.h"
+#include "platform/Picture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace tesselvar;
+
+namespace {
+
+constexpr int TileSize = 32, MapWidth = 592, MapHeight = 228, TilesWidth = 64, TilesHeight = 64, IndexSize = 2;
+
+TGameInfo Large(bool indexed)
+{
+    TGameInfo game;
+    game.Name = "Large";
+    game.TileSize = TileSize;
+    game.MapWidth = MapWidth;
+    game.MapHeight = MapHeight;
+    game.TilesWidth = TilesWidth;
+    game.TilesHeight = TilesHeight;
+    game.IndexTable = indexed;
+    game.IndexSize = IndexSize;
+    return game;
+}
+
+// The input files, made by the process that owns the folder and removed with it.
+struct Files {
+    fs::path dir;
+    bool owner;
+    std::string index = (dir / "index.tbl").string();
+    std::string Tiles(int bits) const { return (dir / ("tiles" + std::to_string(bits) + ".bmp")).string(); }
+    std::string Map(int bits) const { return (dir / ("map" + std::to_string(bits) + ".bmp")).string(); }
+    std::string Out(const char* name) const { return (dir / name).string(); }
+
+    Files(fs::path folder, bool make) : dir(std::move(folder)), owner(make)
+    {
+        if (!make)
+            return;
+        fs::create_directories(dir);
+        std::vector<std::uint8_t> table(static_cast<std::size_t>(MapWidth) * MapHeight * IndexSize);
+        for (std::size_t k = 0; k < table.size() / 2; ++k) {
+            const auto n = static_cast<std::uint16_t>((k * 7919) % (TilesWidth * TilesHeight));
+            table[2 * k] = static_cast<std::uint8_t>(n);
+            table[2 * k + 1] = static_cast<std::uint8_t>(n >> 8);
+        }
+        WriteAll(index, table.data(), table.size());
+        for (const int bits : {8, 24}) {
+            auto tiles = std::make_shared<Raster>(NewRaster(TilesWidth * TileSize, TilesHeight * TileSize, bits));
+            if (bits == 8)
+                for (int i = 0; i < 256; ++i)
+                    tiles->ColorTable[static_cast<std::size_t>(i)] =
+                        RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
+                                static_cast<std::uint8_t>(i * 7), 0};
+            for (std::int32_t y = 0; y < tiles->Height; ++y)
+                for (std::size_t x = 0; x < tiles->Stride; ++x)
+                    tiles->Row(y)[x] = static_cast<std::uint8_t>((x / 3) ^ (static_cast<std::size_t>(y) * 5));
+            Picture(tiles).SaveToFile(Tiles(bits));
+            RasterHandle handle;
+            NoProgress progress;
+            TilesToMapIndexed(Large(true), Tiles(bits), index, handle, progress).SaveToFile(Map(bits));
+        }
+    }
+    ~Files()
+    {
+        if (owner)
+            fs::remove_all(dir);
+    }
+
+    static void WriteAll(const std::string& name, const void* data, std::size_t size)
+    {
+        ReplacingFileWriter writer(name);
+        if (!writer.Open() || !writer.Write(data, size) || !writer.Commit())
+            std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    }
+};
+
+const Files* inputs = nullptr;
+const Files& Inputs() { return *inputs; }
+
+fs::path NewFolder() { return fs::temp_directory_path() / ("tesselvar-bench-conversion-" + std::to_string(getpid())); }
+
+class CountOnly final : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+// Sizes of the files each case writes.
+std::size_t MapFileBytes(int bits) { return fs::file_size(Inputs().Map(bits)); }
+std::size_t TilesFileBytes(int bits) { return fs::file_size(Inputs().Tiles(bits)); }
+
+// The floor: read the inputs whole, write that many output bytes through the same writer.
+void CopyFloor(const std::vector<std::string>& inputs, std::size_t outputBytes, const std::string& output)
+{
+    std::vector<std::vector<std::uint8_t>> read;
+    for (const std::string& input : inputs)
+        read.push_back(ReadWholeFile(input));
+    std::vector<std::uint8_t> bytes(outputBytes);
+    const std::vector<std::uint8_t>& first = read.front();
+    for (std::size_t at = 0; at < bytes.size(); at += first.size())
+        std::memcpy(bytes.data() + at, first.data(), std::min(first.size(), bytes.size() - at));
+    Files::WriteAll(output, bytes.data(), bytes.size());
+}
+
+void TilesToMapCase(int bits)
+{
+    RasterHandle handle;
+    NoProgress progress;
+    TilesToMapIndexed(Large(true), Inputs().Tiles(bits), Inputs().index, handle, progress)
+        .SaveToFile(Inputs().Out("map-out.bmp"));
+}
+
+void MapToTilesCase(int bits)
+{
+    Picture map;
+    map.LoadFromFile(Inputs().Map(bits));
+    NoProgress progress;
+    MapToTilesIndexed(Large(true), map, Inputs().Out("tiles-out.bmp"), Inputs().index, progress);
+}
+
+void MapToTilesSequentialCase(int bits)
+{
+    Picture map;
+    map.LoadFromFile(Inputs().Map(bits));
+    NoProgress progress;
+    CountOnly messages;
+    MapToTilesSequential(Large(false), map, Inputs().Out("tiles-out.bmp"), progress, messages);
+}
+
+void BM_TilesToMap(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        TilesToMapCase(bits);
+}
+
+void BM_TilesToMapFloor(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        CopyFloor({Inputs().Tiles(bits), Inputs().index}, MapFileBytes(bits), Inputs().Out("map-out.bmp"));
+}
+
+void BM_MapToTiles(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        MapToTilesCase(bits);
+}
+
+void BM_MapToTilesFloor(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        CopyFloor({Inputs().Map(bits), Inputs().index}, TilesFileBytes(bits), Inputs().Out("tiles-out.bmp"));
+}
+
+// 24-bit map to an 8-bit tileset: every pixel takes the nearest colour of the table.
+void BM_MapToTilesSequential(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        MapToTilesSequentialCase(bits);
+}
+
+void BM_MapToTilesSequentialFloor(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        CopyFloor({Inputs().Map(bits)}, TilesFileBytes(8), Inputs().Out("tiles-out.bmp"));
+}
+
+constexpr int Repeats = 5;
+BENCHMARK(BM_TilesToMapFloor)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+BENCHMARK(BM_TilesToMap)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+BENCHMARK(BM_MapToTilesFloor)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+BENCHMARK(BM_MapToTiles)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+BENCHMARK(BM_MapToTilesSequentialFloor)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+BENCHMARK(BM_MapToTilesSequential)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+
+// The console report, then each case against its floor.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatio to the floor (target: at most 1.5):\n");
+        for (const auto& [name, time] : seconds_) {
+            const std::size_t slash = name.find('/');
+            const std::string floor = name.substr(0, slash) + "Floor" + name.substr(slash, name.find('/', slash + 1) - slash);
+            const auto found = seconds_.find(floor);
+            if (name.find("Floor") == std::string::npos && found != seconds_.end())
+                std::printf("  %-34s %8.0f ms vs %6.0f ms  %.2fx\n", name.c_str(), time, found->second,
+                            time / found->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+// Memory: each case once in a fresh process, its peak resident size against the rasters it holds.
+struct MemoryCase {
+    const char* name;
+    void (*run)(int);
+    int bits;
+    std::size_t rasterBytes;  // the rasters at their largest moment, and the index buffer
+};
+
+std::size_t RasterBytes(int bits, std::int32_t cellsWide, std::int32_t cellsHigh)
+{
+    return RowStride(cellsWide * TileSize, bits) * static_cast<std::size_t>(cellsHigh * TileSize);
+}
+
+std::vector<MemoryCase> MemoryCases()
+{
+    const std::size_t index = static_cast<std::size_t>(MapWidth) * MapHeight * IndexSize;
+    std::vector<MemoryCase> cases;
+    for (const int bits : {8, 24}) {
+        const std::size_t rasters =
+            RasterBytes(bits, MapWidth, MapHeight) + RasterBytes(bits, TilesWidth, TilesHeight);
+        cases.push_back({"tiles-to-map", TilesToMapCase, bits, rasters + index});
+        cases.push_back({"map-to-tiles", MapToTilesCase, bits, rasters + index});
+    }
+    cases.push_back({"map-to-tiles sequential", MapToTilesSequentialCase, 24,
+                     RasterBytes(24, MapWidth, MapHeight) + RasterBytes(8, TilesWidth, TilesHeight)});
+    return cases;
+}
+
+double PeakMiB(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
+
+int MeasureMemory(const char* self)
+{
+    const Files files(NewFolder(), true);
+    const std::vector<MemoryCase> cases = MemoryCases();
+    auto runChild = [&](const std::string& which) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            const std::string dir = files.dir.string();
+            const char* argv[] = {self, "--memory-case", which.c_str(), dir.c_str(), nullptr};
+            execv("/proc/self/exe", const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        return usage;
+    };
+    const double baseline = PeakMiB(runChild("none"));
+    std::printf("peak resident memory, each case in its own process (program alone: %.1f MiB)\n", baseline);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const double peak = PeakMiB(runChild(std::to_string(i)));
+        const double allowed = static_cast<double>(cases[i].rasterBytes) / 1048576.0 * 1.1;
+        std::printf("  %-24s %2d bits: %7.1f MiB; rasters + index %7.1f MiB, +10%% %7.1f MiB: %s\n", cases[i].name,
+                    cases[i].bits, peak, cases[i].rasterBytes / 1048576.0, allowed,
+                    peak <= allowed ? "within" : "over");
+    }
+    return 0;
+}
+
+int RunMemoryCase(const std::string& which, const std::string& dir)
+{
+    if (which == "none")
+        return 0;
+    const Files files(dir, false);
+    inputs = &files;
+    const MemoryCase c = MemoryCases().at(std::stoul(which));
+    c.run(c.bits);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--memory") == 0)
+        return MeasureMemory(argv[0]);
+    if (argc > 3 && std::strcmp(argv[1], "--memory-case") == 0)
+        return RunMemoryCase(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    const Files files(NewFolder(), true);
+    inputs = &files;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
