@@ -1,7 +1,7 @@
 // The four file-to-file conversions for the large case: TileSize 32, map 592 x 228
 // cells, tileset 64 x 64 tiles, IndexSize 2, at 8 and 24 bits per pixel, each
 // timed against its floor: reading the same input files and writing the same
-// number of output bytes, with no work between.
+// output bytes, held ready in memory, with no work between.
 //
 //     bench_conversion [benchmark options]   times, and each case's ratio to its floor
 //     bench_conversion --memory              peak memory of each case, each in its own process
@@ -105,21 +105,30 @@ public:
     void ShowMessage(const std::string&) override {}
 };
 
-// Sizes of the files each case writes.
-std::size_t MapFileBytes(int bits) { return fs::file_size(Inputs().Map(bits)); }
-std::size_t TilesFileBytes(int bits) { return fs::file_size(Inputs().Tiles(bits)); }
-
-// The floor: read the inputs whole, write that many output bytes through the same writer.
-void CopyFloor(const std::vector<std::string>& inputs, std::size_t outputBytes, const std::string& output)
+// The floor: read the inputs through one small buffer, as a file copy does, then
+// write the output's bytes, already in memory, through the same file writer.
+void CopyFloor(const std::vector<std::string>& inputs, const std::vector<std::uint8_t>& output,
+               const std::string& outputFile)
 {
-    std::vector<std::vector<std::uint8_t>> read;
-    for (const std::string& input : inputs)
-        read.push_back(ReadWholeFile(input));
-    std::vector<std::uint8_t> bytes(outputBytes);
-    const std::vector<std::uint8_t>& first = read.front();
-    for (std::size_t at = 0; at < bytes.size(); at += first.size())
-        std::memcpy(bytes.data() + at, first.data(), std::min(first.size(), bytes.size() - at));
-    Files::WriteAll(output, bytes.data(), bytes.size());
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+    for (const std::string& input : inputs) {
+        std::FILE* file = OpenFile(input, "rb");
+        while (file && std::fread(buffer.data(), 1, buffer.size(), file) == buffer.size())
+            benchmark::DoNotOptimize(buffer.data());
+        if (file)
+            std::fclose(file);
+    }
+    Files::WriteAll(outputFile, output.data(), output.size());
+}
+
+// The floor and one fresh zero-filled raster of the given size: what any conversion that
+// holds the whole map in memory pays before its first copy.
+void CopyFloorWithRaster(const std::vector<std::string>& inputs, const std::vector<std::uint8_t>& output,
+                         const std::string& outputFile, int bits, std::int32_t cellsWide, std::int32_t cellsHigh)
+{
+    const Raster raster = NewRaster(cellsWide * TileSize, cellsHigh * TileSize, bits);
+    benchmark::DoNotOptimize(raster.Pixels.data());
+    CopyFloor(inputs, output, outputFile);
 }
 
 void TilesToMapCase(int bits)
@@ -157,8 +166,18 @@ void BM_TilesToMap(benchmark::State& state)
 void BM_TilesToMapFloor(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Map(bits));
     for (auto _ : state)
-        CopyFloor({Inputs().Tiles(bits), Inputs().index}, MapFileBytes(bits), Inputs().Out("map-out.bmp"));
+        CopyFloor({Inputs().Tiles(bits), Inputs().index}, output, Inputs().Out("map-out.bmp"));
+}
+
+void BM_TilesToMapFloorWithRaster(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Map(bits));
+    for (auto _ : state)
+        CopyFloorWithRaster({Inputs().Tiles(bits), Inputs().index}, output, Inputs().Out("map-out.bmp"), bits,
+                            MapWidth, MapHeight);
 }
 
 void BM_MapToTiles(benchmark::State& state)
@@ -171,8 +190,18 @@ void BM_MapToTiles(benchmark::State& state)
 void BM_MapToTilesFloor(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(bits));
     for (auto _ : state)
-        CopyFloor({Inputs().Map(bits), Inputs().index}, TilesFileBytes(bits), Inputs().Out("tiles-out.bmp"));
+        CopyFloor({Inputs().Map(bits), Inputs().index}, output, Inputs().Out("tiles-out.bmp"));
+}
+
+void BM_MapToTilesFloorWithRaster(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(bits));
+    for (auto _ : state)
+        CopyFloorWithRaster({Inputs().Map(bits), Inputs().index}, output, Inputs().Out("tiles-out.bmp"), bits,
+                            MapWidth, MapHeight);
 }
 
 // 24-bit map to an 8-bit tileset: every pixel takes the nearest colour of the table.
@@ -186,44 +215,62 @@ void BM_MapToTilesSequential(benchmark::State& state)
 void BM_MapToTilesSequentialFloor(benchmark::State& state)
 {
     const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(8));
     for (auto _ : state)
-        CopyFloor({Inputs().Map(bits)}, TilesFileBytes(8), Inputs().Out("tiles-out.bmp"));
+        CopyFloor({Inputs().Map(bits)}, output, Inputs().Out("tiles-out.bmp"));
+}
+
+void BM_MapToTilesSequentialFloorWithRaster(benchmark::State& state)
+{
+    const int bits = static_cast<int>(state.range(0));
+    const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(8));
+    for (auto _ : state)
+        CopyFloorWithRaster({Inputs().Map(bits)}, output, Inputs().Out("tiles-out.bmp"), bits, MapWidth,
+                            MapHeight);
 }
 
 constexpr int Repeats = 5;
-BENCHMARK(BM_TilesToMapFloor)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
-BENCHMARK(BM_TilesToMap)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
-BENCHMARK(BM_MapToTilesFloor)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
-BENCHMARK(BM_MapToTiles)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
-BENCHMARK(BM_MapToTilesSequentialFloor)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
-BENCHMARK(BM_MapToTilesSequential)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(Repeats);
+#define TESSELVAR_CASE(name, ...)                                                                          \
+    BENCHMARK(name##Floor)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats);             \
+    BENCHMARK(name##FloorWithRaster)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats);   \
+    BENCHMARK(name)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats)
+TESSELVAR_CASE(BM_TilesToMap, Arg(8)->Arg(24));
+TESSELVAR_CASE(BM_MapToTiles, Arg(8)->Arg(24));
+TESSELVAR_CASE(BM_MapToTilesSequential, Arg(24));
 
 // The console report, then each case against its floor.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred)
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                milliseconds_[CaseName(run.benchmark_name())] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatio to the floor (target: at most 1.5):\n");
-        for (const auto& [name, time] : seconds_) {
+        std::printf("\nRatio to the floor (target: at most 1.5), and to the floor with one map-sized raster:\n");
+        for (const auto& [name, time] : milliseconds_) {
+            if (name.find("Floor") != std::string::npos)
+                continue;
             const std::size_t slash = name.find('/');
-            const std::string floor = name.substr(0, slash) + "Floor" + name.substr(slash, name.find('/', slash + 1) - slash);
-            const auto found = seconds_.find(floor);
-            if (name.find("Floor") == std::string::npos && found != seconds_.end())
-                std::printf("  %-34s %8.0f ms vs %6.0f ms  %.2fx\n", name.c_str(), time, found->second,
-                            time / found->second);
+            const auto floor = milliseconds_.find(name.substr(0, slash) + "Floor" + name.substr(slash));
+            const auto withRaster = milliseconds_.find(name.substr(0, slash) + "FloorWithRaster" + name.substr(slash));
+            if (floor != milliseconds_.end() && withRaster != milliseconds_.end())
+                std::printf("  %-28s %6.0f ms: floor %6.0f ms %5.2fx; with raster %6.0f ms %5.2fx\n", name.c_str(),
+                            time, floor->second, time / floor->second, withRaster->second,
+                            time / withRaster->second);
         }
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    // "BM_TilesToMap/8/iterations:5" -> "BM_TilesToMap/8"
+    static std::string CaseName(const std::string& name) { return name.substr(0, name.find("/iterations")); }
+    std::map<std::string, double> milliseconds_;
 };
 
 // Memory: each case once in a fresh process, its peak resident size against the rasters it holds.

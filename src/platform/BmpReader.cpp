@@ -276,7 +276,7 @@ Raster ReadBmp(ByteSource& source)
         const std::uint64_t dataSize = (imageSize != 0 && imageSize < available) ? imageSize : available;
         std::vector<std::uint8_t> data(static_cast<std::size_t>(dataSize));
         ReadExact(source, data.data(), data.size());
-        raster.Pixels.assign(stride * static_cast<std::size_t>(height), 0);
+        ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
         DecodeRle(data, raster);
         return raster;
     }
@@ -285,7 +285,7 @@ Raster ReadBmp(ByteSource& source)
     const std::uint64_t lastRowBytes = (std::uint64_t(width) * bits + 7) / 8;
     if (available < lastRowBytes || std::uint64_t(height - 1) > (available - lastRowBytes) / stride)
         ReadError();
-    raster.Pixels.assign(stride * static_cast<std::size_t>(height), 0);
+    ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
     for (std::int64_t i = 0; i < height; ++i) {
         const auto y = static_cast<std::int32_t>(topDown ? i : height - 1 - i);
         const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;

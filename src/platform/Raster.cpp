@@ -4,7 +4,12 @@
 #include "platform/PixelRows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace tesselvar {
 
@@ -90,6 +95,25 @@ void SetDefaultMasks(Raster& raster)
     }
 }
 
+void ZeroFillPixels(Raster& raster, std::size_t size)
+{
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(size);
+#ifdef __linux__
+    constexpr std::uintptr_t LargePage = std::uintptr_t{1} << 21;
+    if (size >= 2 * LargePage) {
+        // The whole large pages inside the buffer, advised before anything touches them.
+        const auto start = reinterpret_cast<std::uintptr_t>(pixels.data());
+        const std::uintptr_t first = (start + LargePage - 1) & ~(LargePage - 1);
+        const std::uintptr_t last = (start + size) & ~(LargePage - 1);
+        if (first < last)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    pixels.resize(size);
+    raster.Pixels = std::move(pixels);
+}
+
 Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel)
 {
     Raster r;
@@ -100,7 +124,7 @@ Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel)
         r.ColorTable.assign(std::size_t{1} << bitsPerPixel, RgbQuad{});
     SetDefaultMasks(r);
     r.Stride = RowStride(r.Width, bitsPerPixel);
-    r.Pixels.assign(r.Stride * static_cast<std::size_t>(r.Height), 0);
+    ZeroFillPixels(r, r.Stride * static_cast<std::size_t>(r.Height));
     return r;
 }
 
@@ -118,7 +142,7 @@ Raster NewCompatibleRaster(const Raster& like, std::int32_t width, std::int32_t 
     r.BlueMask = like.BlueMask;
     r.AlphaMask = like.AlphaMask;
     r.Stride = RowStride(r.Width, r.BitsPerPixel);
-    r.Pixels.assign(r.Stride * static_cast<std::size_t>(r.Height), 0);
+    ZeroFillPixels(r, r.Stride * static_cast<std::size_t>(r.Height));
     return r;
 }
 

@@ -55,6 +55,11 @@ std::size_t RowStride(std::int32_t width, int bitsPerPixel);
 // Default channel masks for 16 bits (5-5-5) and 32 bits (8-8-8); none for other formats.
 void SetDefaultMasks(Raster& raster);
 
+// Gives the raster size bytes of zero pixels. Large buffers are placed on 2 MiB
+// pages where the system offers them: touching a fresh buffer page by page in
+// 4 KiB steps costs more than every copy the conversions make into it.
+void ZeroFillPixels(Raster& raster, std::size_t size);
+
 // A zero-filled raster. Formats up to 8 bits get an all-black table of 2^bpp entries.
 Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel);
 
