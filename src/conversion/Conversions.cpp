@@ -1,6 +1,6 @@
 #include "conversion/Conversions.h"
 
-#include "conversion/SquareCopy.h"
+#include "conversion/CopyBatch.h"
 #include "conversion/TileGrid.h"
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
@@ -94,12 +94,14 @@ Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileNam
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
         Raster& map = *mapPicture.Bitmap();
         StartProgress(profile, progress);
+        CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
         IndexedWalk(
             profile, index.data(), index.size(),
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(profile, tiles, tx, ty, map, mx, my);
+                copies.Add(mx, my, tx, ty);
             },
             [&] { progress.StepIt(); });
+        copies.Flush();
         std::vector<std::uint8_t>().swap(index);
         tilesPicture.Clear();
         progress.SetPosition(0);
@@ -118,12 +120,18 @@ Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFile
         StartProgress(profile, progress);
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
         Raster& map = *mapPicture.Bitmap();
+        CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
         SequentialWalk(
             profile,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(profile, tiles, tx, ty, map, mx, my);
+                copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); }, [&] { messages.ShowMessage(OutOfTilesMessage); });
+            [&] { progress.StepIt(); },
+            [&] {
+                copies.Flush();
+                messages.ShowMessage(OutOfTilesMessage);
+            });
+        copies.Flush();
         tilesPicture.Clear();
         progress.SetPosition(0);
         return mapPicture;
@@ -142,12 +150,14 @@ void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std
             std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
         Raster& tiles = *tilesPicture.Bitmap();
         StartProgress(profile, progress);
+        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
         IndexedWalk(
             profile, index.data(), index.size(),
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(profile, map, mx, my, tiles, tx, ty);
+                copies.Add(mx, my, tx, ty);
             },
             [&] { progress.StepIt(); });
+        copies.Flush();
         tilesPicture.SaveToFile(TilesFileName);
         std::vector<std::uint8_t>().swap(index);
         tilesPicture.Clear();
@@ -169,12 +179,18 @@ void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const 
         ChangeTo8Bits(tiles);
         TakeColorTable(tiles, map);
         StartProgress(profile, progress);
+        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
         SequentialWalk(
             profile,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(profile, map, mx, my, tiles, tx, ty);
+                copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); }, [&] { messages.ShowMessage(OutOfTilesMessage); });
+            [&] { progress.StepIt(); },
+            [&] {
+                copies.Flush();
+                messages.ShowMessage(OutOfTilesMessage);
+            });
+        copies.Flush();
         tilesPicture.SaveToFile(TilesFileName);
         tilesPicture.Clear();
         progress.SetPosition(0);
