@@ -229,11 +229,13 @@ void BM_MapToTilesSequentialFloorWithRaster(benchmark::State& state)
                             MapHeight);
 }
 
-constexpr int Repeats = 5;
-#define TESSELVAR_CASE(name, ...)                                                                          \
-    BENCHMARK(name##Floor)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats);             \
-    BENCHMARK(name##FloorWithRaster)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats);   \
-    BENCHMARK(name)->__VA_ARGS__->Unit(benchmark::kMillisecond)->Iterations(Repeats)
+// Writing hundreds of megabytes into the page cache varies a lot from run to run:
+// each case is measured three times and the median is compared.
+#define TESSELVAR_TIMING ->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true)
+#define TESSELVAR_CASE(name, ...)                                    \
+    BENCHMARK(name##Floor)->__VA_ARGS__ TESSELVAR_TIMING;           \
+    BENCHMARK(name##FloorWithRaster)->__VA_ARGS__ TESSELVAR_TIMING; \
+    BENCHMARK(name)->__VA_ARGS__ TESSELVAR_TIMING
 TESSELVAR_CASE(BM_TilesToMap, Arg(8)->Arg(24));
 TESSELVAR_CASE(BM_MapToTiles, Arg(8)->Arg(24));
 TESSELVAR_CASE(BM_MapToTilesSequential, Arg(24));
@@ -247,13 +249,14 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred)
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 milliseconds_[CaseName(run.benchmark_name())] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatio to the floor (target: at most 1.5), and to the floor with one map-sized raster:\n");
+        std::printf("\nMedians, and the ratio to the floor (target: at most 1.5) and to the floor with one\n"
+                    "map-sized raster:\n");
         for (const auto& [name, time] : milliseconds_) {
             if (name.find("Floor") != std::string::npos)
                 continue;
@@ -268,7 +271,7 @@ public:
     }
 
 private:
-    // "BM_TilesToMap/8/iterations:5" -> "BM_TilesToMap/8"
+    // "BM_TilesToMap/8/iterations:4/repeats:3" -> "BM_TilesToMap/8"
     static std::string CaseName(const std::string& name) { return name.substr(0, name.find("/iterations")); }
     std::map<std::string, double> milliseconds_;
 };

@@ -35,8 +35,13 @@ bool SameFormat(const Raster& a, const Raster& b)
 {
     if (a.BitsPerPixel != b.BitsPerPixel)
         return false;
-    if (IsPaletteFormat(a.BitsPerPixel))
-        return a.ColorTable == b.ColorTable;
+    if (IsPaletteFormat(a.BitsPerPixel)) {
+        // Asked once per tile copy: whole tables compared as bytes.
+        static_assert(sizeof(RgbQuad) == 4);
+        return a.ColorTable.size() == b.ColorTable.size() &&
+               (a.ColorTable.empty() ||
+                std::memcmp(a.ColorTable.data(), b.ColorTable.data(), a.ColorTable.size() * sizeof(RgbQuad)) == 0);
+    }
     return a.RedMask == b.RedMask && a.GreenMask == b.GreenMask && a.BlueMask == b.BlueMask &&
            a.AlphaMask == b.AlphaMask;
 }
