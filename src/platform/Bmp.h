@@ -30,10 +30,17 @@ inline constexpr std::uint64_t RlePixelLimit = std::uint64_t{1} << 30;
 // Bytes read in order from a file or from memory.
 class ByteSource {
 public:
+    struct ReadSpan {
+        void* data;
+        std::size_t size;
+    };
+
     virtual ~ByteSource() = default;
     virtual std::uint64_t Size() const = 0;
     // Reads exactly size bytes at the current position; false when fewer remain.
     virtual bool Read(void* out, std::size_t size) = 0;
+    // Reads the spans one after another, each exactly; false when fewer bytes remain.
+    virtual bool ReadSpans(const ReadSpan* spans, std::size_t count);
     // Moves to an absolute offset within the source.
     virtual bool Seek(std::uint64_t offset) = 0;
 };
@@ -57,6 +64,7 @@ public:
     explicit FileSource(std::FILE* file);
     std::uint64_t Size() const override { return size_; }
     bool Read(void* out, std::size_t size) override;
+    bool ReadSpans(const ReadSpan* spans, std::size_t count) override;  // scattered reads, straight into the spans
     bool Seek(std::uint64_t offset) override;
 
 private:

@@ -12,6 +12,14 @@
 #include <system_error>
 #include <vector>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <climits>
+#include <sys/types.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#endif
+
 namespace tesselvar {
 
 namespace {
@@ -101,6 +109,14 @@ void DecodeRle(const std::vector<std::uint8_t>& data, Raster& raster)
 
 }  // namespace
 
+bool ByteSource::ReadSpans(const ReadSpan* spans, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!Read(spans[i].data, spans[i].size))
+            return false;
+    return true;
+}
+
 bool MemorySource::Read(void* out, std::size_t size)
 {
     if (size > size_ - position_)
@@ -138,6 +154,46 @@ FileSource::FileSource(std::FILE* file) : file_(file)
 bool FileSource::Read(void* out, std::size_t size)
 {
     return std::fread(out, 1, size, file_) == size;
+}
+
+bool FileSource::ReadSpans(const ReadSpan* spans, std::size_t count)
+{
+#ifdef _WIN32
+    return ByteSource::ReadSpans(spans, count);
+#else
+    // The rows of a big picture: read past the stream's buffer, up to IOV_MAX pieces a call,
+    // from where the stream stands; the stream is then moved past what was read.
+    const off_t start = ftello(file_);
+    if (start < 0)
+        return false;
+    const int fd = fileno(file_);
+    off_t offset = start;
+    std::vector<iovec> pieces;
+    pieces.reserve(std::min<std::size_t>(count, IOV_MAX));
+    for (std::size_t next = 0; next < count;) {
+        pieces.clear();
+        for (; next < count && pieces.size() < IOV_MAX; ++next)
+            if (spans[next].size != 0)
+                pieces.push_back(iovec{spans[next].data, spans[next].size});
+        std::size_t first = 0;
+        while (first < pieces.size()) {
+            const ssize_t got = ::preadv(fd, pieces.data() + first, static_cast<int>(pieces.size() - first), offset);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;  // an error, or the file ends before the spans do
+            offset += got;
+            auto left = static_cast<std::size_t>(got);
+            while (first < pieces.size() && left >= pieces[first].iov_len)
+                left -= pieces[first++].iov_len;
+            if (left != 0) {
+                pieces[first].iov_base = static_cast<std::uint8_t*>(pieces[first].iov_base) + left;
+                pieces[first].iov_len -= left;
+            }
+        }
+    }
+    return fseeko(file_, offset, SEEK_SET) == 0;
+#endif
 }
 
 bool FileSource::Seek(std::uint64_t offset)
@@ -286,10 +342,19 @@ Raster ReadBmp(ByteSource& source)
     if (available < lastRowBytes || std::uint64_t(height - 1) > (available - lastRowBytes) / stride)
         ReadError();
     ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
-    for (std::int64_t i = 0; i < height; ++i) {
-        const auto y = static_cast<std::int32_t>(topDown ? i : height - 1 - i);
-        const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;
-        ReadExact(source, raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left)));
+    // Rows in file order, a batch of them per read.
+    constexpr std::int64_t RowsPerRead = 1024;
+    std::vector<ByteSource::ReadSpan> rows;
+    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(height, RowsPerRead)));
+    for (std::int64_t i = 0; i < height;) {
+        rows.clear();
+        for (; i < height && static_cast<std::int64_t>(rows.size()) < RowsPerRead; ++i) {
+            const auto y = static_cast<std::int32_t>(topDown ? i : height - 1 - i);
+            const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;
+            rows.push_back({raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left))});
+        }
+        if (!source.ReadSpans(rows.data(), rows.size()))
+            ReadError();
     }
     return raster;
 }
