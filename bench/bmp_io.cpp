@@ -85,16 +85,24 @@ void WriteFloor(benchmark::State& state)
     std::filesystem::remove(file);
 }
 
+// Read into a fresh buffer of a raster's kind (large pages where the system has them),
+// as the reader's own raster is, so that both pay the same for new memory.
 void ReadFloor(benchmark::State& state)
 {
     const Raster& map = Map(static_cast<int>(state.range(0)));
     const std::string file = ScratchFile("bench_floor_read.bin");
     WriteBmpFile(map, file);
+    const std::uint64_t size = FileBytes(map);
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes = ReadWholeFile(file);
-        benchmark::DoNotOptimize(bytes.data());
+        Raster buffer = NewRaster(map.Width, map.Height + 1, map.BitsPerPixel);
+        std::FILE* in = OpenFile(file, "rb");
+        const std::size_t got = std::fread(buffer.Pixels.data(), 1, size, in);
+        std::fclose(in);
+        benchmark::DoNotOptimize(buffer.Pixels.data());
+        if (got != size)
+            state.SkipWithError("short read");
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FileBytes(map)));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     std::filesystem::remove(file);
 }
 
