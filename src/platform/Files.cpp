@@ -8,6 +8,7 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include <share.h>
 #include <windows.h>
 #else
 #include <climits>
