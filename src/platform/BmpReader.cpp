@@ -13,10 +13,8 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <cerrno>
-#include <climits>
-#include <sys/types.h>
-#include <sys/uio.h>
+#include "platform/VectorIo.h"
+
 #include <unistd.h>
 #endif
 
@@ -168,30 +166,14 @@ bool FileSource::ReadSpans(const ReadSpan* spans, std::size_t count)
         return false;
     const int fd = fileno(file_);
     off_t offset = start;
-    std::vector<iovec> pieces;
-    pieces.reserve(std::min<std::size_t>(count, IOV_MAX));
-    for (std::size_t next = 0; next < count;) {
-        pieces.clear();
-        for (; next < count && pieces.size() < IOV_MAX; ++next)
-            if (spans[next].size != 0)
-                pieces.push_back(iovec{spans[next].data, spans[next].size});
-        std::size_t first = 0;
-        while (first < pieces.size()) {
-            const ssize_t got = ::preadv(fd, pieces.data() + first, static_cast<int>(pieces.size() - first), offset);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;  // an error, or the file ends before the spans do
+    const bool read = TransferSpans(spans, count, [fd, &offset](const iovec* pieces, int n) {
+        const ssize_t got = ::preadv(fd, pieces, n, offset);
+        if (got > 0)
             offset += got;
-            auto left = static_cast<std::size_t>(got);
-            while (first < pieces.size() && left >= pieces[first].iov_len)
-                left -= pieces[first++].iov_len;
-            if (left != 0) {
-                pieces[first].iov_base = static_cast<std::uint8_t*>(pieces[first].iov_base) + left;
-                pieces[first].iov_len -= left;
-            }
-        }
-    }
+        return got;  // 0: the file ends before the spans do
+    });
+    if (!read)
+        return false;
     return fseeko(file_, offset, SEEK_SET) == 0;
 #endif
 }

@@ -11,12 +11,10 @@
 #include <share.h>
 #include <windows.h>
 #else
-#include <climits>
-#include <sys/uio.h>
+#include "platform/VectorIo.h"
+
 #include <unistd.h>
 #endif
-
-#include <algorithm>
 
 namespace fs = std::filesystem;
 
@@ -155,38 +153,14 @@ bool ReplacingFileWriter::WriteSpans(const ByteSpan* spans, std::size_t count)
     for (std::size_t i = 0; i < count && !failed_; ++i)
         Write(spans[i].data, spans[i].size);
 #else
-    // Straight from the callers' buffers, up to IOV_MAX pieces a call.
+    // Straight from the callers' buffers.
     if (std::fflush(file_) != 0) {
         failed_ = true;
         return false;
     }
     const int fd = fileno(file_);
-    std::vector<iovec> pieces;
-    pieces.reserve(std::min<std::size_t>(count, IOV_MAX));
-    for (std::size_t next = 0; next < count && !failed_;) {
-        pieces.clear();
-        for (; next < count && pieces.size() < IOV_MAX; ++next)
-            if (spans[next].size != 0)
-                pieces.push_back(iovec{const_cast<void*>(spans[next].data), spans[next].size});
-        std::size_t first = 0;
-        while (first < pieces.size()) {
-            const ssize_t written = ::writev(fd, pieces.data() + first, static_cast<int>(pieces.size() - first));
-            if (written < 0) {
-                if (errno == EINTR)
-                    continue;
-                failed_ = true;
-                break;
-            }
-            // Skip what went out; a piece written in part goes on from where it stopped.
-            auto left = static_cast<std::size_t>(written);
-            while (first < pieces.size() && left >= pieces[first].iov_len)
-                left -= pieces[first++].iov_len;
-            if (left != 0) {
-                pieces[first].iov_base = static_cast<std::uint8_t*>(pieces[first].iov_base) + left;
-                pieces[first].iov_len -= left;
-            }
-        }
-    }
+    if (!TransferSpans(spans, count, [fd](const iovec* pieces, int n) { return ::writev(fd, pieces, n); }))
+        failed_ = true;
 #endif
     return !failed_;
 }
