@@ -1,5 +1,6 @@
 #include "ui/Settings.h"
 
+#include "ui/LabelText.h"
 #include "ui/Main.h"
 #include "ui/UiServices.h"
 
@@ -35,7 +36,7 @@ TSettingsFrm::TSettingsFrm(UiServices& services, QWidget* parent)
     SettingsFrm = this;
     setObjectName(QStringLiteral("SettingsFrm"));
     setWindowTitle(QStringLiteral(" Settings"));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font = DefaultInterfaceFont();
     font.setPixelSize(FontHeight);
     setFont(font);
     setFixedSize(ClientWidth, ClientHeight);
