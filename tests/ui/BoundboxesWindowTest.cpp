@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "WindowFixture.h"
 
 #include "conversion/BoundBoxes.h"
 #include "platform/Errors.h"
@@ -40,24 +41,16 @@ std::uint32_t ColorAt(const Raster& raster, int x, int y)
 // The table entry of the map pixel (x, y) as loaded: cells in cell order, column by column.
 int Cell(int x, int y) { return 20 + (x / 16) * 3 + y / 16; }
 
-class BoundboxesWindowTest : public testing::Test {
+class BoundboxesWindowTest : public WindowFixture<> {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
-        startFolder_ = QDir::currentPath();
+        WindowFixture::SetUp();
         // One sequential game: a 64 x 48 map of 16-pixel tiles, 8 bits, tile n in table entry 20 + n.
-        WriteText(ini, "[Games]\nEight=" + dir.Path().string() +
-                           "\n[Eight]\nTileSize=16\nMapWidth=4\nMapHeight=3\nTilesWidth=4\nTilesHeight=3\nIndexTable=0\n");
         WriteBmp(dir.File("tiles.bmp"), 64, 48, 8, [](int x, int y) { return 20u + (y / 16) * 4 + x / 16; });
-        form = std::make_unique<TMainForm>(services, ini);
+        Start("[Games]\nEight=" + dir.Path().string() +
+              "\n[Eight]\nTileSize=16\nMapWidth=4\nMapHeight=3\nTilesWidth=4\nTilesHeight=3\nIndexTable=0\n");
         QDir::setCurrent(QString::fromStdString(dir.Path().string()));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(startFolder_);
     }
 
     void LoadTileset()
@@ -71,13 +64,6 @@ protected:
 
     const Raster& Map() const { return *form->MapImage->Picture().Bitmap(); }
 
-    TempDir dir;
-    std::string ini = dir.File("tesselvar.ini");
-    FakeServices services;
-    std::unique_ptr<TMainForm> form;
-
-private:
-    QString startFolder_;
 };
 
 TEST(LabelText, IsBlackOnWhiteWithoutOtherColours)

@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "WindowFixture.h"
 
 #include "platform/Picture.h"
 #include "profiles/GameTable.h"
@@ -42,24 +43,17 @@ QStringList Captions(const QList<QAction*>& actions)
     return captions;
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public WindowFixture<> {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
-        startFolder_ = QDir::currentPath();
+        WindowFixture::SetUp();
         fs::create_directories(dir.Path() / "game" / "map");
         WriteBytes(IndexFile(), std::vector<std::uint8_t>(std::begin(IndexBytes), std::end(IndexBytes)));
         // Indexed: 2 x 2 tiles of 4 pixels, 24 bits, tile n in Colors[n].
         WriteBmp(dir.File("tiles.bmp"), 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
         // Sequential: 2 x 3 tiles, 8 bits, tile n in table entry 10 + n.
         WriteBmp(dir.File("tiles8.bmp"), 8, 12, 8, [](int x, int y) { return 10u + (y / 4) * 2 + x / 4; });
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        QDir::setCurrent(startFolder_);
     }
 
     std::string IndexFile() const { return (dir.Path() / "game" / "map" / "index.tbl").string(); }
@@ -70,12 +64,6 @@ protected:
         return "[Games]\nIndexed=" + game + "\nSequential=" + game +
                "\n[Indexed]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n"
                "[Sequential]\nTileSize=4\nMapWidth=2\nMapHeight=3\nTilesWidth=2\nTilesHeight=3\nIndexTable=0\n";
-    }
-
-    void Start(const std::string& settings)
-    {
-        WriteText(ini, settings);
-        form = std::make_unique<TMainForm>(services, ini);
     }
 
     void LoadIndexed()
@@ -94,14 +82,6 @@ protected:
     }
 
     QRect ImageBounds() const { return form->MapImage->geometry(); }
-
-    TempDir dir;
-    std::string ini = dir.File("tesselvar.ini");
-    FakeServices services;
-    std::unique_ptr<TMainForm> form;
-
-private:
-    QString startFolder_;
 };
 
 TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)

@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "WindowFixture.h"
 
 #include "profiles/GameTable.h"
 #include "support/TestSupport.h"
@@ -55,12 +56,11 @@ void SendKey(QWidget* target, Qt::Key key)
     QApplication::sendEvent(target, &press);
 }
 
-class SettingsDialogTest : public testing::Test {
+class SettingsDialogTest : public WindowFixture<FolderRecordingServices> {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
-        startFolder_ = QDir::currentPath();
+        WindowFixture::SetUp();
         for (const char* game : {"a", "b", "c"}) {
             fs::create_directories(dir.Path() / game / "map");
             WriteBytes((dir.Path() / game / "map" / "index.tbl").string(), {0, 1, 2, 3});
@@ -69,9 +69,8 @@ protected:
 
     void TearDown() override
     {
-        form.reset();
+        WindowFixture::TearDown();
         settings.reset();
-        QDir::setCurrent(startFolder_);
     }
 
     std::string Folder(const char* name) const { return (dir.Path() / name).string(); }
@@ -89,8 +88,7 @@ protected:
     // The main window, then the settings dialog, as the program starts them.
     void Start(const std::string& settingsText)
     {
-        WriteText(ini, settingsText);
-        form = std::make_unique<TMainForm>(services, ini);
+        WindowFixture::Start(settingsText);
         settings = std::make_unique<TSettingsFrm>(services);
     }
 
@@ -138,10 +136,6 @@ protected:
         return cells;
     }
 
-    TempDir dir;
-    std::string ini = dir.File("tesselvar.ini");
-    FolderRecordingServices services;
-    std::unique_ptr<TMainForm> form;
     std::unique_ptr<TSettingsFrm> settings;
 
 private:
