@@ -1,4 +1,5 @@
 #include "UiFixtures.h"
+#include "WindowFixture.h"
 
 #include "platform/Picture.h"
 #include "profiles/GameTable.h"
@@ -32,23 +33,22 @@ void Press(QWidget* target, Qt::Key key)
     QApplication::sendEvent(target, &release);
 }
 
-class AboutBoxTest : public testing::Test {
+class AboutBoxTest : public WindowFixture<> {
 protected:
     void SetUp() override
     {
-        EnsureApplication();
-        WriteText(ini, "[Games]\nOne=" + dir.Path().string() + "\nTwo=" + dir.Path().string() +
-                           "\n[One]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n"
-                           "[Two]\nTileSize=2\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n");
+        WindowFixture::SetUp();
         WriteBmp(dir.File("tiles.bmp"), 12, 8, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); });
-        form = std::make_unique<TMainForm>(services, ini);
+        Start("[Games]\nOne=" + dir.Path().string() + "\nTwo=" + dir.Path().string() +
+              "\n[One]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n"
+              "[Two]\nTileSize=2\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n");
         box = std::make_unique<TAboutBox>();
     }
 
     void TearDown() override
     {
         box.reset();
-        form.reset();
+        WindowFixture::TearDown();
     }
 
     // Runs About; while the box is up, each step runs in turn from the event loop.
@@ -72,10 +72,6 @@ protected:
         return box->result();
     }
 
-    TempDir dir;
-    std::string ini = dir.File("tesselvar.ini");
-    FakeServices services;
-    std::unique_ptr<TMainForm> form;
     std::unique_ptr<TAboutBox> box;
 };
 
