@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 args=(-DTESSELVAR_TESTS=ON)
+# CI builds treat warnings as errors.
+if [ "${CI:-}" = true ]; then args+=(-DTESSELVAR_WERROR=ON); else args+=(-DTESSELVAR_WERROR=OFF); fi
 if [ "${TESSELVAR_SANITIZE:-0}" = 1 ]; then
   export BUILD_DIR=${BUILD_DIR:-build-sanitize}
   args+=(-DTESSELVAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)

@@ -2,6 +2,7 @@
 // Exit status: 0 done, 1 the work failed, 2 the command line is wrong.
 #include "cli/Commands.h"
 #include "platform/Errors.h"
+#include "platform/Version.h"
 
 #include <exception>
 #include <iostream>
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
                    "Settings file to read (default: tesselvar.ini beside the program)");
     app.add_option("--game", options.game,
                    "Game profile to convert with, letter case ignored (default: the first profile)");
+    app.set_version_flag("--version", std::string("tesselvar-convert ") + tesselvar::ProgramVersion);
     app.require_subcommand(1);
     app.fallthrough();  // the global options may also follow the subcommand
 

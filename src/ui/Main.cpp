@@ -2,6 +2,7 @@
 
 #include "conversion/MissingIndex.h"
 #include "conversion/ProfileConversion.h"
+#include "platform/Version.h"
 #include "profiles/GameTable.h"
 #include "ui/BusyCursor.h"
 
@@ -196,7 +197,8 @@ void TMainForm::BuildZoomMenu()
 void TMainForm::UpdateCaption()
 {
     const TGameInfo* game = CurrentProfile();
-    setWindowTitle(QString::fromStdString(game ? "Tesselvar 0.2 - " + game->Name + " Mode" : "Tesselvar 0.2"));
+    const std::string program = std::string("Tesselvar ") + ProgramVersion;
+    setWindowTitle(QString::fromStdString(game ? program + " - " + game->Name + " Mode" : program));
 }
 
 void TMainForm::GameClick(QAction* sender)

@@ -108,3 +108,10 @@ TEST(ConvertCommandLine, HelpNamesTheCommands)
 }
 
 }  // namespace
+
+TEST(ConvertCommandLine, VersionComesFromTheBuild)
+{
+    const auto run = RunConvert({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("tesselvar-convert ") + TESSELVAR_VERSION + "\n");
+}

@@ -172,10 +172,8 @@ class IniOracle : public testing::Test {
 protected:
     void SetUp() override
     {
-        const auto corpora = tesselvar::test::CorporaDir();
-        if (!corpora)
-            GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at ../shared/corpora)";
-        dir_ = *corpora / "ini-wine-oracle";
+        TESSELVAR_REQUIRE_CORPORA(corpora);
+        dir_ = corpora / "ini-wine-oracle";
         std::ifstream in(dir_ / "wine-8.0-transcript.txt", std::ios::binary);
         ASSERT_TRUE(in) << "transcript missing in " << dir_;
         for (std::string line; std::getline(in, line);)

@@ -24,6 +24,12 @@ std::optional<fs::path> CorporaDir()
     return fs::weakly_canonical(dir, ec);
 }
 
+bool RunningUnderCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
 TempDir::TempDir()
 {
     static std::atomic<unsigned> counter{0};
