@@ -225,6 +225,7 @@ void TMainForm::SetZoom(std::int32_t index)
         width = raster->Width;
         height = raster->Height;
     }
+    // Width first, then height, each keeping the other: the view is resized as two property changes.
     MapImage->SetSize(ZoomedExtent(width, n), MapImage->height());
     MapImage->SetSize(MapImage->width(), ZoomedExtent(height, n));
     ZoomIndex = index;
@@ -280,6 +281,7 @@ void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
     // The previous map goes only now that the new one is in place.
     MapImage->SetPicture(std::move(picture));
     MapBitmap = std::move(mapBitmap);
+    // Top, then left, as two moves (the view may have been scrolled on either axis).
     MapImage->SetTopLeft(MapImage->x(), 0);
     MapImage->SetTopLeft(0, 0);
     ScrollBox->horizontalScrollBar()->setValue(0);
