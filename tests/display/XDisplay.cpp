@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto Patience = std::chrono::seconds(10);
+constexpr auto Patience = std::chrono::seconds(30);  // a loaded machine, a sanitized build
 
 bool OnPath(const std::string& tool)
 {
