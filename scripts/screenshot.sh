@@ -9,5 +9,6 @@ build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" >/dev/null
 cmake --build "$build_dir" -j2 --target tesselvar_screenshot
 mkdir -p docs
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c 'openbox >/dev/null 2>&1 & sleep 1; "$@"; status=$?; kill $!; exit $status' \
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  bash -c 'openbox >/dev/null 2>&1 & sleep 1; "$@"; status=$?; kill $!; exit $status' \
   screenshot "$build_dir/bin/tesselvar_screenshot" demo docs/screenshot.png

@@ -216,8 +216,9 @@ void TMainForm::UpdateCaption()
 
 void TMainForm::UpdateStartHint()
 {
-    const std::string text = GameCount > 0 ? "Choose a game under Game Mode, then File > Load Tileset..."
-                                           : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
+    const std::string text =
+        GameCount > 0 ? "Choose a game under Game Mode, then File > Load Tileset..."
+                      : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
     startHint_->setText(QString::fromStdString(text));
     startHint_->adjustSize();
     startHint_->setVisible(MapImage->Picture().Empty());
