@@ -31,12 +31,20 @@ bool OnPath(const std::string& tool)
     return false;
 }
 
+// Asks the process to end (an X server then removes its lock file and socket),
+// and ends it outright if it is still there after a few seconds.
 void Stop(pid_t pid)
 {
     if (pid <= 0)
         return;
-    kill(pid, SIGKILL);
+    kill(pid, SIGTERM);
     int status = 0;
+    for (int tries = 0; tries < 50; ++tries) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
 }
 
