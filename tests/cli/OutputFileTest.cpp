@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
+#include <system_error>
 
 namespace fs = std::filesystem;
 using namespace tesselvar;
@@ -59,15 +59,18 @@ TEST(OutputFile, InputAndOutputTheSameFileIsAUsageError)
     Folder f;
     ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
     fs::create_directory(f.dir.Path() / "sub");
-    fs::create_symlink(f.File("map.bmp"), f.File("link.bmp"));
     const std::vector<std::uint8_t> tiles = ReadBytes(f.File("tiles.bmp"));
     const std::vector<std::uint8_t> map = ReadBytes(f.File("map.bmp"));
-    const std::vector<std::vector<std::string>> cases = {
+    std::vector<std::vector<std::string>> cases = {
         {"tiles-to-map", f.File("tiles.bmp"), f.File("tiles.bmp")},
         {"tiles-to-map", f.File("tiles.bmp"), f.File("sub/../tiles.bmp")},
-        {"map-to-tiles", f.File("map.bmp"), f.File("link.bmp")},
-        {"map-to-tiles", f.File("link.bmp"), f.File("sub/../map.bmp")},
     };
+    std::error_code noLink;  // a system without symbolic links for this user tests the rest
+    fs::create_symlink(f.File("map.bmp"), f.File("link.bmp"), noLink);
+    if (!noLink) {
+        cases.push_back({"map-to-tiles", f.File("map.bmp"), f.File("link.bmp")});
+        cases.push_back({"map-to-tiles", f.File("link.bmp"), f.File("sub/../map.bmp")});
+    }
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
         const ConvertRun run = f.Run(args);
