@@ -40,7 +40,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         altAlone_ = false;
         return QMainWindow::eventFilter(watched, event);
     }
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);
     // A key meets the window and then each widget it passes: only the widgets count,
     // those of this window and of the menus it opened.
@@ -52,6 +52,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers others = key->modifiers() & ~IgnoredModifiers;
+    // Where the style gives the menu bar its own Alt handling (Windows), it starts from
+    // the shortcut check that comes before a key press; these two keys are this window's.
+    if (type == QEvent::ShortcutOverride)
+        return (key->key() == Qt::Key_Alt && (others & ~Qt::AltModifier) == 0) ||
+               (key->key() == Qt::Key_F10 && others == 0);
     if (type == QEvent::KeyPress) {
         if (key->key() == Qt::Key_Alt && (others & ~Qt::AltModifier) == 0) {
             if (!key->isAutoRepeat())
