@@ -7,6 +7,9 @@
 #include "platform/ProgramPath.h"
 #include "profiles/Profiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace tesselvar::cli {
 
 std::string SettingsFile(const CliOptions& options)
@@ -31,16 +34,32 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
     throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
 }
 
-ConversionSetup PrepareConversion(const CliOptions& options)
+ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&))
 {
     const std::vector<TGameInfo> games = LoadGames(options);
     if (games.empty())
         throw Error(NoGameMessage(SettingsFile(options)));
     const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
-    std::optional<std::string> indexPath = IndexTableFor(game);
+    std::optional<std::string> indexPath = IndexTableFor(game, kindOf(game));
     if (!indexPath)
         throw Error(MissingIndexMessage(game));
     return {game, std::move(*indexPath)};
+}
+
+void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,
+                    const std::string& output)
+{
+    // Same device and file number, whatever the names; false when either is missing.
+    std::error_code ec;
+    if (std::filesystem::equivalent(std::filesystem::path(std::u8string(input.begin(), input.end())),
+                                    std::filesystem::path(std::u8string(output.begin(), output.end())), ec))
+        throw CLI::ValidationError(inputName + " and " + outputName + " are the same file (" + output +
+                                   "); the output would replace the input");
+}
+
+void NothingWritten(const std::string& fileName, const std::string& why)
+{
+    throw Error("Nothing was written to " + fileName + ": " + why);
 }
 
 }  // namespace tesselvar::cli

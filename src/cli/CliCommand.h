@@ -2,6 +2,7 @@
 // settings file and the lookup of a profile by name.
 #pragma once
 
+#include "conversion/TileGrid.h"
 #include "profiles/GameInfo.h"
 
 #include <CLI/CLI.hpp>
@@ -40,8 +41,17 @@ struct ConversionSetup {
 };
 
 // Chooses the profile by --game (else the first) and checks it as the window does
-// before a conversion. Raises Error when there is no such profile, when the profile
-// is refused, or, with the window's missing-index text, when its index table is not there.
-ConversionSetup PrepareConversion(const CliOptions& options);
+// before the conversion that kindOf names for it. Raises Error when there is no such
+// profile, when the profile is refused, or, with the window's missing-index text, when
+// its index table is not there.
+ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&));
+
+// A usage error (exit status 2) when output names the same file as input, by whatever
+// path (links and ".." resolved): the conversion would replace the file it reads.
+void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,
+                    const std::string& output);
+
+// The failure of a conversion that ran but had no pixels to write to fileName.
+[[noreturn]] void NothingWritten(const std::string& fileName, const std::string& why);
 
 }  // namespace tesselvar::cli

@@ -16,7 +16,7 @@ struct MapToTilesArgs {
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
-    const ConversionSetup setup = PrepareConversion(options);
+    const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
     OutOfTilesCount messages;
     {
         Picture map;
@@ -25,6 +25,10 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
         MapToTiles(setup.game, map, args.tileset, setup.indexPath, progress, messages);
     }
     messages.Report(setup.game, stderr);
+    // A tileset without pixels writes no file; success would say the file was written.
+    if (!TilesetHasPixels(setup.game))
+        NothingWritten(args.tileset, "the game profile \"" + setup.game.Name + "\" makes a tileset without pixels (" +
+                                         "TilesWidth " + std::to_string(setup.game.TilesWidth) + ")");
 }
 
 }  // namespace
@@ -36,6 +40,7 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
     auto args = std::make_shared<MapToTilesArgs>();
     command->add_option("MAP", args->map, "Map BMP file to read")->required();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to write")->required();
+    command->callback([args] { RefuseSameFile("MAP", args->map, "TILESET", args->tileset); });
     return {command, [&options, args] { MapToTilesRun(options, *args); }};
 }
 

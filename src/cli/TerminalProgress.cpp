@@ -83,8 +83,7 @@ void OutOfTilesCount::Report(const TGameInfo& game, std::FILE* out) const
 {
     if (count_ == 0)
         return;
-    std::fprintf(out, "Error! %lld map cells went past the last tile of the tileset\n",
-                 static_cast<long long>(CellsPastTileset(game)));
+    std::fprintf(out, "Error! %s\n", OutOfTilesCause(game).c_str());
     std::fflush(out);
 }
 

@@ -16,12 +16,14 @@ struct TilesToMapArgs {
 
 void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
 {
-    const ConversionSetup setup = PrepareConversion(options);
+    const ConversionSetup setup = PrepareConversion(options, TilesToMapKind);
     OutOfTilesCount messages;
     {
         TerminalProgress progress;
         RasterHandle mapBitmap;
         const Picture map = TilesToMap(setup.game, args.tileset, setup.indexPath, mapBitmap, progress, messages);
+        if (map.Empty() || map.Bitmap()->Empty())
+            NothingWritten(args.map, "the map has no pixels");
         map.SaveToFile(args.map);
     }
     messages.Report(setup.game, stderr);
@@ -36,6 +38,7 @@ CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
     command->add_option("MAP", args->map, "Map BMP file to write")->required();
+    command->callback([args] { RefuseSameFile("TILESET", args->tileset, "MAP", args->map); });
     return {command, [&options, args] { TilesToMapRun(options, *args); }};
 }
 

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ std::string ConsoleText(std::string text)
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
         text.erase(at, 1);
     return text;
+}
+
+// Prints the error report of a failed command; its exit status.
+int Failed(const std::string& message)
+{
+    std::cout.flush();
+    std::cerr << ConsoleText(tesselvar::ErrorReportText(message)) << '\n';
+    return 1;
 }
 
 }  // namespace
@@ -55,10 +64,10 @@ int main(int argc, char** argv)
         for (const CliCommand& command : commands)
             if (command.app->parsed())
                 command.run();
+    } catch (const std::bad_alloc&) {
+        return Failed(tesselvar::Messages::OutOfMemory);
     } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << ConsoleText(tesselvar::ErrorReportText(e.what())) << '\n';
-        return 1;
+        return Failed(e.what());
     }
     return 0;
 }

@@ -54,15 +54,6 @@ Picture NewMap(const TGameInfo& game, const Raster& tiles, RasterHandle& MapHand
     return Picture(std::move(map));
 }
 
-// The sequential walk takes tiles row by row: a tileset without columns has none to give.
-void CheckSequentialProfile(const TGameInfo& game)
-{
-    CheckProfile(game);
-    if (game.TilesWidth < 1)
-        throw Error("The game profile \"" + game.Name + "\" has TilesWidth " + std::to_string(game.TilesWidth) +
-                    "; it must be at least 1 to take the tiles in order");
-}
-
 // The map's colour table in place of the general-purpose one; pixels that would
 // then point past the table start at its first entry.
 void TakeColorTable(Raster& tiles, const Raster& map)
@@ -87,7 +78,7 @@ Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileNam
 {
     return Guarded([&] {
         const TGameInfo profile = game;
-        CheckProfile(profile);
+        CheckProfile(profile, ConversionKind::TilesToMapIndexed);
         Picture tilesPicture = LoadTileset(TilesFileName);
         std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
         const Raster& tiles = RasterOf(tilesPicture);
@@ -114,7 +105,7 @@ Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFile
 {
     return Guarded([&] {
         const TGameInfo profile = game;
-        CheckSequentialProfile(profile);
+        CheckProfile(profile, ConversionKind::TilesToMapSequential);
         Picture tilesPicture = LoadTileset(TilesFileName);
         const Raster& tiles = RasterOf(tilesPicture);
         StartProgress(profile, progress);
@@ -143,7 +134,7 @@ void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std
 {
     Guarded([&] {
         const TGameInfo profile = game;
-        CheckProfile(profile);
+        CheckProfile(profile, ConversionKind::MapToTilesIndexed);
         std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
         const Raster& map = RasterOf(shownMap);
         Picture tilesPicture(
@@ -170,7 +161,7 @@ void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const 
 {
     Guarded([&] {
         const TGameInfo profile = game;
-        CheckSequentialProfile(profile);
+        CheckProfile(profile, ConversionKind::MapToTilesSequential);
         const Raster& map = RasterOf(shownMap);
         Picture tilesPicture;
         tilesPicture.SetBitmap(std::make_shared<Raster>(

@@ -76,19 +76,32 @@ std::vector<std::uint8_t> ReadIndexTable(const std::string& fileName)
     }
 }
 
-void CheckProfile(const TGameInfo& game)
+void CheckProfile(const TGameInfo& game, ConversionKind kind)
 {
+    const bool indexed = kind == ConversionKind::TilesToMapIndexed || kind == ConversionKind::MapToTilesIndexed;
+    const bool toMap = kind == ConversionKind::TilesToMapIndexed || kind == ConversionKind::TilesToMapSequential;
     RequirePositive(game, "TileSize", game.TileSize);
     RequirePositive(game, "MapWidth", game.MapWidth);
     RequirePositive(game, "MapHeight", game.MapHeight);
-    RequirePositive(game, "TilesHeight", game.TilesHeight);
+    // Tile numbers are placed by dividing by TilesWidth: the indexed walk meets a width of 0
+    // with "Division by zero" at its first entry; the sequential walk takes tiles row by row.
     if (game.TilesWidth < 0)
         Refuse(game, "TilesWidth", game.TilesWidth, "it must not be negative");
-    RequirePositive(game, "IndexSize", game.IndexSize);
-    RequirePixelsFit(game, "MapWidth", game.MapWidth);
-    RequirePixelsFit(game, "MapHeight", game.MapHeight);
-    RequirePixelsFit(game, "TilesWidth", game.TilesWidth);
-    RequirePixelsFit(game, "TilesHeight", game.TilesHeight);
+    if (!indexed && game.TilesWidth < 1)
+        Refuse(game, "TilesWidth", game.TilesWidth, "it must be at least 1 to take the tiles in order");
+    // TilesHeight: the sequential walk's end of the tileset, and the height of the tileset made.
+    if (!indexed || !toMap)
+        RequirePositive(game, "TilesHeight", game.TilesHeight);
+    if (indexed)
+        RequirePositive(game, "IndexSize", game.IndexSize);
+    // The raster the conversion makes must have a size that 32 bits can hold.
+    if (toMap) {
+        RequirePixelsFit(game, "MapWidth", game.MapWidth);
+        RequirePixelsFit(game, "MapHeight", game.MapHeight);
+    } else {
+        RequirePixelsFit(game, "TilesWidth", game.TilesWidth);
+        RequirePixelsFit(game, "TilesHeight", game.TilesHeight);
+    }
 }
 
 }  // namespace tesselvar

@@ -22,7 +22,12 @@ std::string IndexTablePath(const TGameInfo& game);
 // The whole index table, read in one read (file errors as InOutError).
 std::vector<std::uint8_t> ReadIndexTable(const std::string& fileName);
 
-// Refuses a profile whose values the conversions cannot work with, naming the profile and value.
-void CheckProfile(const TGameInfo& game);
+// The four conversions; each reads only some of a profile's fields.
+enum class ConversionKind { TilesToMapIndexed, TilesToMapSequential, MapToTilesIndexed, MapToTilesSequential };
+
+// Refuses a profile whose values that conversion cannot work with, naming the profile and
+// value. Fields the conversion does not read are not looked at: tiles-to-map with an index
+// table never reads TilesHeight, and the sequential conversions never read IndexSize.
+void CheckProfile(const TGameInfo& game, ConversionKind kind);
 
 }  // namespace tesselvar

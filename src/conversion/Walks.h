@@ -39,7 +39,7 @@ void IndexedWalk(const TGameInfo& game, const std::uint8_t* data, std::size_t si
                  ColumnFn&& columnDone)
 {
     if (game.IndexSize < 1 || game.MapHeight < 1)
-        CheckProfile(game);  // refuses such a profile: the walk could not advance
+        CheckProfile(game, ConversionKind::TilesToMapIndexed);  // refuses such a profile: the walk could not advance
     const std::size_t entrySize = static_cast<std::size_t>(game.IndexSize);
     const std::size_t entries = size / entrySize;
     const std::int32_t mapHeight = game.MapHeight;

@@ -33,7 +33,7 @@ std::uint32_t U32(const std::uint8_t* p)
 std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(U32(p)); }
 
 [[noreturn]] void NotValid() { throw Error(Messages::BitmapNotValid); }
-[[noreturn]] void ReadError() { throw Error(Messages::StreamRead); }
+[[noreturn]] void ReadError() { throw StreamError(Messages::StreamRead); }
 
 void ReadExact(ByteSource& source, void* out, std::size_t size)
 {

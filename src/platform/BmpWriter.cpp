@@ -94,7 +94,7 @@ void WriteBmpFile(const Raster& raster, const std::string& fileName)
         pieces.push_back({raster.Row(y), raster.Stride});
     const bool ok = writer.WriteSpans(pieces.data(), pieces.size());
     if (!ok || !writer.Commit())
-        throw Error(Messages::StreamWrite);
+        throw StreamError(Messages::StreamWrite);
 }
 
 }  // namespace tesselvar

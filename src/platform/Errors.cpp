@@ -68,6 +68,12 @@ std::string UnsupportedPictureFormat(const std::string& formatName)
 std::string CannotOpenFile(const std::string& fileName) { return "Cannot open file " + fileName; }
 std::string CannotCreateFile(const std::string& fileName) { return "Cannot create file " + fileName; }
 std::string UnableToWrite(const std::string& fileName) { return "Unable to write to " + fileName; }
+
+std::string StreamErrorInFile(const std::string& streamError, const std::string& fileName)
+{
+    return streamError + " in file " + fileName;
+}
+
 }  // namespace Messages
 
 std::string ErrorReportText(const std::string& message)

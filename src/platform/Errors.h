@@ -36,6 +36,13 @@ inline constexpr int InvalidNumericInput = 106;
 // "File not found", ..., or "I/O error N" for a number without its own text.
 std::string InOutErrorMessage(int code);
 
+// "Stream read error" or "Stream write error": a BMP file's bytes that could not be
+// read or written. A picture that reads or writes a named file adds its name.
+class StreamError : public Error {
+public:
+    using Error::Error;
+};
+
 // The file-error number for a host error code (errno on POSIX, GetLastError() on Windows).
 int InOutCodeFromSystem(int systemError);
 
@@ -48,6 +55,8 @@ std::string UnsupportedPictureFormat(const std::string& formatName);
 std::string CannotOpenFile(const std::string& fileName);
 std::string CannotCreateFile(const std::string& fileName);
 std::string UnableToWrite(const std::string& fileName);
+// "Stream read error in file %s" and its write counterpart: a StreamError's text with the file named.
+std::string StreamErrorInFile(const std::string& streamError, const std::string& fileName);
 inline constexpr const char* BitmapNotValid = "Bitmap image is not valid";
 inline constexpr const char* StreamRead = "Stream read error";
 inline constexpr const char* StreamWrite = "Stream write error";

@@ -41,14 +41,22 @@ void Picture::LoadFromFile(const std::string& fileName)
         throw Error(Messages::UnsupportedPictureFormat("Enhanced metafile"));
     if (kind != "bmp")
         throw Error(Messages::UnknownPictureExtension(extension));
-    bitmap_ = std::make_shared<Raster>(ReadBmpFile(fileName));
+    try {
+        bitmap_ = std::make_shared<Raster>(ReadBmpFile(fileName));
+    } catch (const StreamError& error) {
+        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
+    }
 }
 
 void Picture::SaveToFile(const std::string& fileName) const
 {
     if (!bitmap_ || bitmap_->Empty())
         return;
-    WriteBmpFile(*bitmap_, fileName);
+    try {
+        WriteBmpFile(*bitmap_, fileName);
+    } catch (const StreamError& error) {
+        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
+    }
 }
 
 }  // namespace tesselvar

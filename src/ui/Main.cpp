@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -25,6 +27,7 @@ constexpr int DesignLeft = 200, DesignTop = 107, DesignWidth = 573, DesignHeight
 constexpr int ImageLeft = 96, ImageTop = 80, ImageSize = 100;
 constexpr int ScrollLine = 100;
 constexpr int ProgressBarHeight = 16;
+constexpr int StartHintMargin = 8;
 
 // Menu captions take "&" literally: no entry has an access letter.
 QString Caption(const std::string& text)
@@ -33,21 +36,25 @@ QString Caption(const std::string& text)
 }
 
 // The sequential walk may report "Error!" hundreds of times in one command:
-// the first report is shown, the rest pass silently.
+// the first report is shown, with its cause on a second line; the rest pass silently.
 class FirstMessageOnly final : public MessageSink {
 public:
-    FirstMessageOnly(UiServices& services, QWidget* owner) : services_(services), owner_(owner) {}
+    FirstMessageOnly(UiServices& services, QWidget* owner, const TGameInfo& game)
+        : services_(services), owner_(owner), game_(game)
+    {
+    }
     void ShowMessage(const std::string& text) override
     {
         if (shown_)
             return;
         shown_ = true;
-        services_.ShowMessage(owner_, text);
+        services_.ShowMessage(owner_, text + "\r\n" + OutOfTilesCause(game_));
     }
 
 private:
     UiServices& services_;
     QWidget* owner_;
+    const TGameInfo& game_;
     bool shown_ = false;
 };
 
@@ -62,6 +69,8 @@ TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* par
 {
     MainForm = this;
     CreateComponents();
+    // F10 and a lone Alt open the File menu wherever the keyboard focus is in this window.
+    qApp->installEventFilter(this);
     RunGuarded([this] {
         if (iniFileName_.empty())
             iniFileName_ = IniFileName();
@@ -139,6 +148,11 @@ void TMainForm::CreateComponents()
     MapImage = new TMapImage(contents);
     MapImage->SetBounds(ImageLeft, ImageTop, ImageSize, ImageSize);
     ScrollBox->setWidget(contents);
+    startHint_ = new QLabel(ScrollBox->viewport());
+    startHint_->setObjectName(QStringLiteral("StartHint"));
+    startHint_->setTextFormat(Qt::PlainText);
+    startHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    startHint_->move(StartHintMargin, StartHintMargin);
     ProgressBar = named(new TProgressBar(client), "ProgressBar");
     ProgressBar->setFixedHeight(ProgressBarHeight);
     layout->addWidget(ScrollBox, 1);
@@ -154,6 +168,7 @@ void TMainForm::FormCreate()
     BuildGameMenu();
     BuildZoomMenu();
     UpdateCaption();
+    UpdateStartHint();
 }
 
 void TMainForm::FormDestroy()
@@ -199,6 +214,16 @@ void TMainForm::UpdateCaption()
     const TGameInfo* game = CurrentProfile();
     const std::string program = std::string("Tesselvar ") + ProgramVersion;
     setWindowTitle(QString::fromStdString(game ? program + " - " + game->Name + " Mode" : program));
+}
+
+void TMainForm::UpdateStartHint()
+{
+    const std::string text =
+        GameCount > 0 ? "Choose a game under Game Mode, then File > Load Tileset..."
+                      : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
+    startHint_->setText(QString::fromStdString(text));
+    startHint_->adjustSize();
+    startHint_->setVisible(MapImage->Picture().Empty());
 }
 
 void TMainForm::GameClick(QAction* sender)
@@ -254,6 +279,8 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
 void TMainForm::ReportError(const std::string& message) noexcept
 {
     try {
+        // A bar left full by a failed command would read as done.
+        ProgressBar->SetPosition(0);
         services_->ShowErrorReport(this, message);
     } catch (...) {
         // Nothing more can be shown.
@@ -268,9 +295,9 @@ bool TMainForm::RequireProfile()
     return false;
 }
 
-std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game)
+std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game, ConversionKind kind)
 {
-    std::optional<std::string> indexPath = IndexTableFor(game);
+    std::optional<std::string> indexPath = IndexTableFor(game, kind);
     if (!indexPath)
         services_->ShowMessage(this, MissingIndexMessage(game));
     return indexPath;
@@ -287,6 +314,7 @@ void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
     ScrollBox->horizontalScrollBar()->setValue(0);
     ScrollBox->verticalScrollBar()->setValue(0);
     SetZoom(0);
+    startHint_->setVisible(MapImage->Picture().Empty());
 }
 
 void TMainForm::LoadTiles1Click()
@@ -295,11 +323,11 @@ void TMainForm::LoadTiles1Click()
         return;
     BusyCursor busy;
     const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game);
+    const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
     if (!indexPath)
         return;
     RasterHandle mapBitmap;
-    FirstMessageOnly messages(*services_, this);
+    FirstMessageOnly messages(*services_, this, game);
     Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
     ShowNewMap(std::move(picture), std::move(mapBitmap));
 }
@@ -319,11 +347,11 @@ void TMainForm::SaveAsTileset1Click()
     if (!RequireProfile() || !SaveDialog.Execute())
         return;
     const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game);
+    const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
     if (!indexPath)
         return;
     BusyCursor busy;
-    FirstMessageOnly messages(*services_, this);
+    FirstMessageOnly messages(*services_, this, game);
     MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, *ProgressBar, messages);
 }
 

@@ -1,6 +1,7 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
+#include "conversion/TileGrid.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
 #include "ui/FileDialog.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
@@ -101,6 +103,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // MainMenuKeys.cpp
 
 private:
     void CreateComponents();
@@ -111,13 +114,19 @@ private:
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
     // The index table path for the profile; nothing, after the missing-index message, when it is not there.
-    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game);
+    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game, ConversionKind kind);
+    // The line that tells what to do first, shown while no picture is.
+    void UpdateStartHint();
+    // The keyboard's way into the menus: the File menu opens, or an open menu closes.
+    void ToggleFileMenu();
 
     UiServices* services_;
     std::string iniFileName_;
     QActionGroup* gameGroup_ = nullptr;
     QActionGroup* zoomGroup_ = nullptr;
     bool created_ = false;
+    QLabel* startHint_ = nullptr;
+    bool altAlone_ = false;  // Alt is down and no other key or button has been pressed since
 };
 
 // The one main window.

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace tesselvar {
 
@@ -52,11 +51,14 @@ void QtUiServices::ShowErrorReport(QWidget* owner, const std::string& message)
     ShowErrorBox(owner, ErrorReportText(message));
 }
 
-std::string ApplicationTitle() { return QGuiApplication::applicationDisplayName().toStdString(); }
+namespace {
+std::string applicationTitle;
+}  // namespace
 
-void SetApplicationTitle(const std::string& title)
-{
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
-}
+// Kept here, not as Qt's application display name: on X11 and Windows Qt appends
+// that name to every window title it sets, and each window's caption is its own.
+std::string ApplicationTitle() { return applicationTitle; }
+
+void SetApplicationTitle(const std::string& title) { applicationTitle = title; }
 
 }  // namespace tesselvar

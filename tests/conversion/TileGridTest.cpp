@@ -148,48 +148,80 @@ TEST(ReadIndexTable, ShortReadRaisesReadBeyondEnd)
     ExpectInOutError(shortFile, 100, "Read beyond end of file");
 }
 
-TEST(CheckProfile, AcceptsUsableProfiles)
+constexpr ConversionKind AllKinds[] = {ConversionKind::TilesToMapIndexed, ConversionKind::TilesToMapSequential,
+                                        ConversionKind::MapToTilesIndexed, ConversionKind::MapToTilesSequential};
+
+bool Indexed(ConversionKind kind)
 {
-    EXPECT_NO_THROW(CheckProfile(Profile()));
-    TGameInfo game = Profile();
-    game.TilesWidth = 0;  // only the indexed walk's first entry refuses this
-    EXPECT_NO_THROW(CheckProfile(game));
-    game = Profile(1);
-    game.MapWidth = std::numeric_limits<std::int32_t>::max();
-    EXPECT_NO_THROW(CheckProfile(game));
+    return kind == ConversionKind::TilesToMapIndexed || kind == ConversionKind::MapToTilesIndexed;
 }
 
-TEST(CheckProfile, RefusesOutOfRangeValuesNamingProfileAndValue)
+bool ToMap(ConversionKind kind)
+{
+    return kind == ConversionKind::TilesToMapIndexed || kind == ConversionKind::TilesToMapSequential;
+}
+
+TEST(CheckProfile, AcceptsUsableProfiles)
+{
+    for (const ConversionKind kind : AllKinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EXPECT_NO_THROW(CheckProfile(Profile(), kind));
+        TGameInfo game = Profile(1);
+        game.MapWidth = std::numeric_limits<std::int32_t>::max();
+        EXPECT_NO_THROW(CheckProfile(game, kind));
+    }
+}
+
+// Each conversion refuses only values of the fields it reads, naming the profile and the value.
+TEST(CheckProfile, RefusesOutOfRangeValuesOfTheFieldsEachConversionUses)
 {
     struct Case {
         const char* what;
         void (*change)(TGameInfo&);
         const char* expected;
+        bool (*refusedBy)(ConversionKind);
     };
+    const auto all = [](ConversionKind) { return true; };
+    const auto indexed = [](ConversionKind k) { return Indexed(k); };
+    const auto sequential = [](ConversionKind k) { return !Indexed(k); };
+    const auto toMap = [](ConversionKind k) { return ToMap(k); };
+    const auto toTiles = [](ConversionKind k) { return !ToMap(k); };
+    const auto notIndexedToMap = [](ConversionKind k) { return k != ConversionKind::TilesToMapIndexed; };
     const Case cases[] = {
-        {"tile size", [](TGameInfo& g) { g.TileSize = 0; }, "TileSize 0"},
-        {"map width", [](TGameInfo& g) { g.MapWidth = 0; }, "MapWidth 0"},
-        {"map height", [](TGameInfo& g) { g.MapHeight = -2; }, "MapHeight -2"},
-        {"tiles height", [](TGameInfo& g) { g.TilesHeight = 0; }, "TilesHeight 0"},
-        {"tiles width", [](TGameInfo& g) { g.TilesWidth = -1; }, "TilesWidth -1"},
-        {"index size", [](TGameInfo& g) { g.IndexSize = 0; }, "IndexSize 0"},
-        {"index size of a sequential profile", [](TGameInfo& g) { g.IndexTable = false; g.IndexSize = -4; },
-         "IndexSize -4"},
-        {"map too wide", [](TGameInfo& g) { g.MapWidth = 67108864; }, "MapWidth 67108864"},
-        {"map too high", [](TGameInfo& g) { g.TileSize = 65536; g.MapHeight = 32768; }, "MapHeight 32768"},
-        {"tileset too wide", [](TGameInfo& g) { g.TilesWidth = 100000000; }, "TilesWidth 100000000"},
-        {"tileset too high", [](TGameInfo& g) { g.TilesHeight = 70000000; }, "TilesHeight 70000000"},
+        {"tile size", [](TGameInfo& g) { g.TileSize = 0; }, "TileSize 0", all},
+        {"map width", [](TGameInfo& g) { g.MapWidth = 0; }, "MapWidth 0", all},
+        {"map height", [](TGameInfo& g) { g.MapHeight = -2; }, "MapHeight -2", all},
+        {"tiles width", [](TGameInfo& g) { g.TilesWidth = -1; }, "TilesWidth -1", all},
+        // The indexed walk meets a TilesWidth of 0 with "Division by zero" at its first entry.
+        {"no tile columns", [](TGameInfo& g) { g.TilesWidth = 0; }, "TilesWidth 0", sequential},
+        // A missing TilesHeight key gives 0: tiles-to-map with an index table never reads it.
+        {"tiles height", [](TGameInfo& g) { g.TilesHeight = 0; }, "TilesHeight 0", notIndexedToMap},
+        // A missing IndexSize key of a sequential profile: no sequential conversion reads it.
+        {"index size", [](TGameInfo& g) { g.IndexSize = 0; }, "IndexSize 0", indexed},
+        {"negative index size", [](TGameInfo& g) { g.IndexSize = -4; }, "IndexSize -4", indexed},
+        // The raster a conversion makes: the map for tiles-to-map, the tileset for map-to-tiles.
+        {"map too wide", [](TGameInfo& g) { g.MapWidth = 67108864; }, "MapWidth 67108864", toMap},
+        {"map too high", [](TGameInfo& g) { g.TileSize = 65536; g.MapHeight = 32768; }, "MapHeight 32768", toMap},
+        {"tileset too wide", [](TGameInfo& g) { g.TilesWidth = 100000000; }, "TilesWidth 100000000", toTiles},
+        {"tileset too high", [](TGameInfo& g) { g.TilesHeight = 70000000; }, "TilesHeight 70000000", toTiles},
     };
     for (const Case& c : cases) {
-        TGameInfo game = Profile();
-        c.change(game);
-        try {
-            CheckProfile(game);
-            ADD_FAILURE() << c.what << " accepted";
-        } catch (const Error& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find("\"Victoria\""), std::string::npos) << message;
-            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        for (const ConversionKind kind : AllKinds) {
+            SCOPED_TRACE(std::string(c.what) + ", kind " + std::to_string(static_cast<int>(kind)));
+            TGameInfo game = Profile();
+            c.change(game);
+            if (!c.refusedBy(kind)) {
+                EXPECT_NO_THROW(CheckProfile(game, kind));
+                continue;
+            }
+            try {
+                CheckProfile(game, kind);
+                ADD_FAILURE() << "accepted";
+            } catch (const Error& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find("\"Victoria\""), std::string::npos) << message;
+                EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+            }
         }
     }
 }

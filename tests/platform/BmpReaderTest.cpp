@@ -288,7 +288,8 @@ TEST(BmpReader, FailedLoadKeepsThePicture)
         picture.LoadFromFile(dir.File("bad.bmp"));
         ADD_FAILURE();
     } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), Messages::StreamRead);
+        // The picture names the file it was reading.
+        EXPECT_EQ(e.what(), "Stream read error in file " + dir.File("bad.bmp"));
     }
     EXPECT_EQ(picture.Bitmap(), held);
     EXPECT_EQ(held->Pixels, pixels);

@@ -195,7 +195,8 @@ TEST_F(MainWindowTest, TilesetThatRunsOutShowsErrorOnceAndStillShowsTheMap)
     form->LoadTiles1->trigger();
     EXPECT_TRUE(services.errors.empty());
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_EQ(services.messages[0].text, "Error!");
+    // 3 x 2 cells, one tile: five cells take tile numbers past it.
+    EXPECT_EQ(services.messages[0].text, "Error!\r\n5 map cells went past the last tile of the tileset");
     EXPECT_TRUE(services.messages[0].busyCursor);
     EXPECT_FALSE(form->MapImage->Picture().Empty());
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 12, 8));

@@ -1,0 +1,127 @@
+// Exit status 0 means the output file was written: a conversion that has nothing to
+// write fails, one that would replace its own input is refused, and running out of
+// memory reads the same from every command.
+#include "ConvertRun.h"
+#include "conversion/ConversionFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using namespace tesselvar;
+using namespace tesselvar::test;
+
+namespace {
+
+constexpr std::int32_t Tile = 4;
+
+// Settings with one profile of 2 x 2 cells and 2 x 2 tiles, sequential or indexed.
+struct Folder {
+    TempDir dir;
+    std::string settings = dir.File("settings.ini");
+
+    explicit Folder(const std::string& profile = "TilesWidth=2\nTilesHeight=2\nIndexTable=0\n")
+    {
+        WriteText(settings, "[Games]\nGame=" + dir.Path().string() + "\n[Game]\nTileSize=4\nMapWidth=2\nMapHeight=2\n" +
+                                profile);
+        SaveRaster(TilesetRaster(8, 2, 2, Tile), File("tiles.bmp"));
+    }
+    std::string File(const std::string& name) const { return dir.File(name); }
+    ConvertRun Run(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--settings", settings});
+        return RunConvert(args);
+    }
+};
+
+TEST(OutputFile, ConversionThatWritesNothingSaysSoAndFails)
+{
+    // An index table of no entries meets no division by the TilesWidth of 0: the
+    // conversion runs, and its tileset has no pixels to write.
+    Folder f("TilesWidth=0\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
+    fs::create_directory(f.dir.Path() / "map");
+    WriteBytes(f.File("map/index.tbl"), {});
+    ConvertRun run = f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    run = f.Run({"map-to-tiles", f.File("map.bmp"), f.File("back.bmp")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Nothing was written to " + f.File("back.bmp") +
+                           ": the game profile \"Game\" makes a tileset without pixels (TilesWidth 0)\n");
+    EXPECT_FALSE(fs::exists(f.File("back.bmp")));
+}
+
+TEST(OutputFile, InputAndOutputTheSameFileIsAUsageError)
+{
+    Folder f;
+    ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
+    fs::create_directory(f.dir.Path() / "sub");
+    const std::vector<std::uint8_t> tiles = ReadBytes(f.File("tiles.bmp"));
+    const std::vector<std::uint8_t> map = ReadBytes(f.File("map.bmp"));
+    std::vector<std::vector<std::string>> cases = {
+        {"tiles-to-map", f.File("tiles.bmp"), f.File("tiles.bmp")},
+        {"tiles-to-map", f.File("tiles.bmp"), f.File("sub/../tiles.bmp")},
+    };
+    std::error_code noLink;  // a system without symbolic links for this user tests the rest
+    fs::create_symlink(f.File("map.bmp"), f.File("link.bmp"), noLink);
+    if (!noLink) {
+        cases.push_back({"map-to-tiles", f.File("map.bmp"), f.File("link.bmp")});
+        cases.push_back({"map-to-tiles", f.File("link.bmp"), f.File("sub/../map.bmp")});
+    }
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ConvertRun run = f.Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("are the same file"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(f.File("tiles.bmp")), tiles);
+    EXPECT_EQ(ReadBytes(f.File("map.bmp")), map);
+    // Two files alike in content are still two files.
+    fs::copy_file(f.File("map.bmp"), f.File("copy.bmp"));
+    EXPECT_EQ(f.Run({"map-to-tiles", f.File("map.bmp"), f.File("copy.bmp")}).exitCode, 0);
+}
+
+#ifndef _WIN32
+TEST(OutputFile, OutOfMemoryReadsTheSameFromEveryCommand)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit here allows";
+#endif
+    // A BMP of 8192 x 8192 pixels at 32 bits whose pixels are a hole in a sparse file:
+    // its 256 MB of pixels cannot be had under a 128 MB address-space limit.
+    Folder f;
+    const std::uint32_t side = 8192;
+    SaveRaster(NewRaster(1, 1, 32), f.File("huge.bmp"));
+    std::vector<std::uint8_t> bytes = ReadBytes(f.File("huge.bmp"));
+    const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const std::uint32_t offset = bytes[10] | bytes[11] << 8;
+    const std::uint32_t pixels = side * side * 4;
+    put(2, offset + pixels);
+    put(18, side);
+    put(22, side);
+    put(34, pixels);
+    bytes.resize(offset);
+    WriteBytes(f.File("huge.bmp"), bytes);
+    fs::resize_file(f.File("huge.bmp"), std::uintmax_t{offset} + pixels);
+
+    const std::string limited = f.File("limited.sh");
+    WriteText(limited, "#!/bin/sh\nulimit -v 131072 || exit 99\nexec '" TESSELVAR_CONVERT_EXE "' \"$@\"\n");
+    fs::permissions(limited, fs::perms::owner_all);
+    for (const char* command : {"tiles-to-map", "map-to-tiles"}) {
+        SCOPED_TRACE(command);
+        const ConvertRun run =
+            RunConvert({"--settings", f.settings, command, f.File("huge.bmp"), f.File("out.bmp")}, limited);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Out of memory.\n");
+        EXPECT_FALSE(fs::exists(f.File("out.bmp")));
+    }
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The real program on an X server (Xvfb, xcb platform): the titles the server holds
+// for its windows, and the menus reached from the keyboard alone.
+#include "XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace tesselvar::test {
+namespace {
+
+const std::string MainTitle = "Tesselvar 0.2 - Demo Island Mode";
+
+bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false";
+}
+
+std::string Describe(const std::vector<XWindow>& windows)
+{
+    std::string text;
+    for (const XWindow& w : windows)
+        text += "\n  " + w.id + " \"" + w.title + "\"" + (w.popup ? " popup" : "");
+    return text.empty() ? " none" : text;
+}
+
+bool HasMenu(const std::vector<XWindow>& windows)
+{
+    for (const XWindow& w : windows)
+        if (w.popup)
+            return true;
+    return false;
+}
+
+bool HasTitle(const std::vector<XWindow>& windows, const std::string& title)
+{
+    for (const XWindow& w : windows)
+        if (w.title == title)
+            return true;
+    return false;
+}
+
+class RealDisplayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string missing = MissingXTools();
+        if (missing.empty()) {
+            server_ = std::make_unique<XServer>();
+            if (!server_->Started())
+                missing = "Xvfb did not start";
+        }
+        if (!missing.empty()) {
+            if (InCi())
+                FAIL() << "no X server for the real-display tests: " << missing;
+            GTEST_SKIP() << "no X server for the real-display tests: " << missing;
+        }
+        program_ = std::make_unique<RealProgram>(
+            *server_, "[Games]\nDemo Island=/no/such/folder\n[Demo Island]\nTileSize=8\nMapWidth=4\nMapHeight=3\n"
+                      "TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
+        const std::optional<XWindow> main = program_->WaitForTitle(MainTitle);
+        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows());
+        main_ = main->id;
+    }
+
+    // Types the keys into the main window and waits for the windows to pass the test.
+    std::vector<XWindow> KeysThenWait(const std::string& keys, const std::string& into,
+                                      const std::function<bool(const std::vector<XWindow>&)>& test)
+    {
+        program_->Keys(keys, into);
+        return program_->WaitFor(test);
+    }
+
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<RealProgram> program_;
+    std::string main_;
+};
+
+TEST_F(RealDisplayTest, MainWindowTitleIsItsCaptionAlone)
+{
+    const std::vector<XWindow> windows = program_->Windows();
+    ASSERT_EQ(windows.size(), 1u) << Describe(windows);
+    EXPECT_EQ(windows[0].title, MainTitle);
+}
+
+TEST_F(RealDisplayTest, F10AndALoneAltOpenAndCloseTheFileMenu)
+{
+    for (const char* key : {"F10", "alt"}) {
+        SCOPED_TRACE(key);
+        auto windows = KeysThenWait(key, main_, HasMenu);
+        ASSERT_TRUE(HasMenu(windows)) << Describe(windows);
+        windows = KeysThenWait(key, {}, [](const auto& w) { return !HasMenu(w); });
+        EXPECT_FALSE(HasMenu(windows)) << Describe(windows);
+    }
+}
+
+TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
+{
+    // F10 opens File at "Load Tileset..."; four steps down, past the separator, is "Settings...".
+    auto windows = KeysThenWait("F10 Down Down Down Down Return", main_,
+                                [](const auto& w) { return HasTitle(w, " Settings"); });
+    ASSERT_TRUE(HasTitle(windows, " Settings")) << Describe(windows);
+    // "Set path..." is last in the focus order: OK, Cancel, the grid, then it.
+    windows = KeysThenWait("shift+Tab space", {}, [](const auto& w) { return HasTitle(w, "Select Directory"); });
+    ASSERT_TRUE(HasTitle(windows, "Select Directory")) << Describe(windows);
+    windows = KeysThenWait("Escape", {}, [](const auto& w) { return !HasTitle(w, "Select Directory"); });
+    EXPECT_FALSE(HasTitle(windows, "Select Directory")) << Describe(windows);
+    windows = KeysThenWait("Escape", {}, [](const auto& w) { return !HasTitle(w, " Settings"); });
+    EXPECT_FALSE(HasTitle(windows, " Settings")) << Describe(windows);
+    EXPECT_TRUE(HasTitle(windows, MainTitle)) << Describe(windows);
+}
+
+TEST_F(RealDisplayTest, AboutBoxReachedFromTheKeyboardHasItsOwnTitle)
+{
+    // Alt opens File; right past Game Mode and Zoom stands the About command.
+    auto windows = KeysThenWait("alt Right Right Right Return", main_,
+                                [](const auto& w) { return HasTitle(w, "About"); });
+    ASSERT_TRUE(HasTitle(windows, "About")) << Describe(windows);
+    windows = KeysThenWait("Return", {}, [](const auto& w) { return !HasTitle(w, "About"); });
+    EXPECT_FALSE(HasTitle(windows, "About")) << Describe(windows);
+}
+
+}  // namespace
+}  // namespace tesselvar::test

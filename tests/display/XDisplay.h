@@ -1,0 +1,71 @@
+// The real program on a real X display: a private Xvfb server, the program started
+// on it with the xcb platform, and what the server holds about the program's windows,
+// read with xdotool and xprop as any other X client would.
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tesselvar::test {
+
+// Why no X server could be started here; empty when one can be.
+std::string MissingXTools();
+
+// An Xvfb server of its own on a free display number, ended with the object.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    bool Started() const { return !display_.empty(); }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// One mapped window of a program: its id, its _NET_WM_NAME, and whether it is a popup
+// (override-redirect: a menu, placed by the program without a title bar).
+struct XWindow {
+    std::string id;
+    std::string title;
+    bool popup = false;
+};
+
+// The window program (a copy beside its own settings file) running on an X display.
+class RealProgram {
+public:
+    RealProgram(const XServer& server, const std::string& settings);
+    ~RealProgram();
+    RealProgram(const RealProgram&) = delete;
+    RealProgram& operator=(const RealProgram&) = delete;
+
+    const TempDir& Folder() const { return dir_; }
+
+    // The program's mapped windows as the server holds them now.
+    std::vector<XWindow> Windows() const;
+    // Waits up to a few seconds for the program's windows to satisfy the test; the last look.
+    std::vector<XWindow> WaitFor(const std::function<bool(const std::vector<XWindow>&)>& test) const;
+    // Waits for a mapped window titled exactly so.
+    std::optional<XWindow> WaitForTitle(const std::string& title) const;
+
+    // Types keys as the keyboard does (XTEST), into the window that has the focus, or
+    // first gives the focus to the window given.
+    void Keys(const std::string& keys, const std::string& focusWindow = {}) const;
+
+private:
+    std::string Run(const std::string& command) const;
+    const XServer& server_;
+    TempDir dir_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace tesselvar::test
