@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The save checks on the cross-built tesselvar-convert.exe under Wine (build it with
 # scripts/windows-cli.sh): a new and a replaced output, a read-only output refused,
-# a 250-byte name, two runs at one output, an interrupted run, and a settings file
-# that cannot be read. No check may leave a temporary file behind.
+# a 250-byte name, a symbolic link, two runs at one output, an interrupted run, and
+# a settings file that cannot be read. No check may leave a temporary file behind.
 # Usage: scripts/wine-save-checks.sh [path/to/tesselvar-convert.exe]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,10 +18,21 @@ check() {  # check NAME CONDITION...
   shift
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
 }
-convert() { wine "$exe" "$@"; }
+# Runs the program with every absolute path in its Windows form (Z: is the root).
+convert() {
+  local args=() arg
+  for arg in "$@"; do
+    if [[ $arg == /* ]]; then arg="Z:${arg//\//\\}"; fi
+    args+=("$arg")
+  done
+  wine "$exe" "${args[@]}"
+}
 # Only the files a check expects, no temporary ones.
 only() {  # only FOLDER NAME...
-  [ "$(cd "$1" && ls -A | sort | tr '\n' ' ')" = "$(shift; printf '%s\n' "$@" | sort | tr '\n' ' ')" ]
+  local found expected
+  found=$(cd "$1" && ls -A | sort | tr '\n' ' ')
+  expected=$(shift; printf '%s\n' "$@" | sort | tr '\n' ' ')
+  [ "$found" = "$expected" ] || { echo "     found: $found"; return 1; }
 }
 
 # A sequential profile of a 3200 x 3200 map (24 bits, 30 MB) and its tileset.
@@ -65,6 +76,15 @@ long=$(printf 'n%.0s' $(seq 246)).bmp
 convert --settings "$s" tiles-to-map "$work/a.bmp" "$out/$long"
 check "250-byte name" cmp -s "$out/$long" "$out/map-a.bmp"
 rm "$out/$long"
+
+mkdir "$work/game"
+echo old >"$work/game/map.bmp"
+ln -s ../game/map.bmp "$out/linked.bmp"
+convert --settings "$s" tiles-to-map "$work/a.bmp" "$out/linked.bmp"
+check "symbolic link followed" cmp -s "$work/game/map.bmp" "$out/map-a.bmp"
+check "symbolic link kept" [ -L "$out/linked.bmp" ]
+check "symbolic link: nothing left" only "$work/game" map.bmp
+rm "$out/linked.bmp"
 
 echo old >"$out/readonly.bmp"
 chmod 444 "$out/readonly.bmp"

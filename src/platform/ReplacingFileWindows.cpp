@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace tesselvar {
 
@@ -61,6 +62,50 @@ bool SetDeleteOnClose(HANDLE file, bool remove)
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = remove ? TRUE : FALSE;
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Gives the new file the old one's attributes and security: owner, group and
+// access list where the user may set them, else the access list alone. The old
+// file is read through a handle that lets others rename and delete it meanwhile.
+void TakeOverLook(const std::wstring& from, const std::wstring& to)
+{
+    HANDLE old = CreateFileW(from.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (old == INVALID_HANDLE_VALUE)
+        return;
+    BY_HANDLE_FILE_INFORMATION info{};
+    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (GetFileInformationByHandle(old, &info) && (info.dwFileAttributes & Kept) != 0)
+        SetFileAttributesW(to.c_str(), info.dwFileAttributes & Kept);
+    for (const SECURITY_INFORMATION what :
+         {SECURITY_INFORMATION{OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION},
+          SECURITY_INFORMATION{DACL_SECURITY_INFORMATION}}) {
+        DWORD size = 0;
+        GetKernelObjectSecurity(old, what, nullptr, 0, &size);
+        if (size == 0)
+            continue;
+        std::vector<std::uint8_t> descriptor(size);
+        if (GetKernelObjectSecurity(old, what, descriptor.data(), size, &size) &&
+            SetFileSecurityW(to.c_str(), what, descriptor.data()))
+            break;
+    }
+    CloseHandle(old);
+}
+
+// Renames over the target. A target that another program holds open for a moment
+// (another save putting its file in place, a virus scanner) is tried again for a while.
+bool MoveOver(const std::wstring& from, const std::wstring& to)
+{
+    constexpr int Attempts = 40;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt + 1 == Attempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+            return false;
+        Sleep(25);
+    }
 }
 
 }  // namespace
@@ -171,15 +216,13 @@ bool ReplacingFileWriter::Replace()
     }
     if (inPlace_)
         return true;
-    // ReplaceFileW keeps the old file's attributes and security; MoveFileExW serves a
-    // new target and a volume where the replacement call is refused. Both leave the
-    // old file as it was when they fail.
-    bool replaced = hadTarget_ && ReplaceFileW(finalPath_.c_str(), temporary_.c_str(), nullptr,
-                                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
-    if (!replaced)
-        replaced = MoveFileExW(temporary_.c_str(), finalPath_.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!replaced) {
+    if (hadTarget_)
+        TakeOverLook(finalPath_, temporary_);
+    // One rename that replaces the old file or, failing, leaves it as it was; written
+    // through to the disk before it returns. (ReplaceFileW is not used: where it is
+    // emulated it goes by way of a backup file of its own, which two saves at once
+    // can leave behind.)
+    if (!MoveOver(temporary_, finalPath_)) {
         replaceFailed_ = true;
         return false;
     }

@@ -21,7 +21,7 @@ namespace tesselvar {
 // - A symbolic link as the target is followed: the file it points to is replaced
 //   and the link stays.
 // - The replaced file keeps its permission bits, and its owner and group where the
-//   user may set them.
+//   user may set them (on Windows its attributes and security).
 // - The data is flushed to disk before the replacement, the folder after it.
 // - Where no temporary file can be made beside an existing target (a folder the
 //   user cannot write), the target itself is written in place.
