@@ -106,16 +106,20 @@ for round in 1 2 3; do
   check "two runs, round $round: nothing left" only "$out" map-a.bmp map-b.bmp map.bmp
 done
 
+# Stopped while the output is being written (its temporary file is there).
 for signal in TERM INT KILL; do
   rm -f "$out/map.bmp"
   convert --settings "$s" tiles-to-map "$work/a.bmp" "$out/map.bmp" & run=$!
-  sleep 1.5
+  for _ in $(seq 2000); do
+    ls -A "$out" | grep -q '^\.tesselvar-' && break
+    sleep 0.01
+  done
   pkill -"$signal" -P "$run" 2>/dev/null || true
   kill -"$signal" "$run" 2>/dev/null || true
   wait "$run" 2>/dev/null || true
   wineserver -w 2>/dev/null || true
   rm -f "$out/map.bmp"
-  check "SIG$signal during a run leaves nothing" only "$out" map-a.bmp map-b.bmp
+  check "SIG$signal while writing leaves nothing" only "$out" map-a.bmp map-b.bmp
 done
 
 mkdir "$work/folder.ini"
