@@ -121,6 +121,7 @@ bool ReplacingFileWriter::OpenFile()
     for (int attempt = 0; file_ < 0 && attempt < NameAttempts; ++attempt) {
         char name[TemporaryNameCapacity];
         MakeTemporaryName(name);
+        const SignalsHeld held;  // the name is made and listed as one step
         file_ = openat(folder_, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file_ >= 0) {
             temporary_ = name;
@@ -168,6 +169,7 @@ bool ReplacingFileWriter::Replace()
         return false;
     }
     if (unnamed_) {
+        const SignalsHeld held;  // the name is made and listed as one step
         temporary_ = NameUnnamedFile(file_, folder_);
         if (temporary_.empty()) {
             replaceFailed_ = true;
@@ -183,13 +185,16 @@ bool ReplacingFileWriter::Replace()
     }
     if (inPlace_)
         return true;
-    if (renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
-        replaceFailed_ = true;
-        return false;
+    {
+        const SignalsHeld held;  // renamed and taken off the list as one step
+        if (renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
+            replaceFailed_ = true;
+            return false;
+        }
+        UnregisterTemporaryFile(cleanupSlot_);
+        cleanupSlot_ = -1;
+        temporary_.clear();
     }
-    UnregisterTemporaryFile(cleanupSlot_);
-    cleanupSlot_ = -1;
-    temporary_.clear();
     // The new name reaches the disk too.
     fsync(folder_);
     return true;

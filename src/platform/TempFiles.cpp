@@ -12,6 +12,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <mutex>
 #if defined(__linux__)
@@ -124,12 +126,30 @@ void InstallHandlers()
     }
 }
 
-}  // namespace
-
-int RegisterTemporaryFile(int folder, const char* name)
+void EnsureHandlers()
 {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
+}
+
+}  // namespace
+
+SignalsHeld::SignalsHeld()
+{
+    static_assert(sizeof(sigset_t) <= sizeof saved_);
+    EnsureHandlers();
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : CaughtSignals)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
+}
+
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr); }
+
+int RegisterTemporaryFile(int folder, const char* name)
+{
+    EnsureHandlers();
     const std::size_t length = std::strlen(name);
     if (length >= TemporaryNameCapacity)
         return -1;

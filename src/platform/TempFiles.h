@@ -17,6 +17,20 @@ int RegisterTemporaryFile(int folder, const char* name);
 // Takes an entry off the list (entry -1: nothing).
 void UnregisterTemporaryFile(int entry);
 
+// While it lives, SIGINT, SIGTERM and SIGHUP wait on the calling thread: a name is
+// made and put on the list, or renamed and taken off it, as one step. Also sets up
+// the handler that empties the list, before the first temporary file has a name.
+class SignalsHeld {
+public:
+    SignalsHeld();
+    ~SignalsHeld();
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    unsigned char saved_[256];  // the thread's signal mask before (a sigset_t)
+};
+
 // A fresh name for a temporary file: ".tesselvar-" and twelve random letters and digits.
 void MakeTemporaryName(char (&name)[TemporaryNameCapacity]);
 
