@@ -281,6 +281,24 @@ TEST(Settings, AChangedFolderChangesItsLineOnly)
     EXPECT_EQ(ReadText(path), expected);
 }
 
+TEST(Settings, ASettingsFileReachedThroughALinkStaysALink)
+{
+    TempDir dir;
+    fs::create_directory(dir.Path() / "shared");
+    const std::string real = dir.File("shared/tesselvar.ini");
+    const std::string link = dir.File("t.ini");
+    WriteText(real, std::string("[Games]\r\nG=old\r\n[G]\r\n") + DefaultSection);
+    fs::permissions(real, fs::perms(0640));
+    fs::create_symlink("shared/tesselvar.ini", link);
+    tesselvar::LoadSettings(link);
+    tesselvar::GameTable[0].Path = "new";
+    tesselvar::SaveSettings(link);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadText(real), std::string("[Games]\r\nG=new\r\n[G]\r\n") + DefaultSection);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+}
+
 TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
 {
     TempDir dir;
