@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,8 +69,9 @@ void ReadBmp(benchmark::State& state)
     std::filesystem::remove(file);
 }
 
-// The floor: the same bytes written to a new file beside the target and renamed
-// over it, as a save does, and read back into a buffer of their size.
+// The floor: the same bytes written to a new file beside the target, flushed to
+// disk and renamed over it, the folder flushed after, as a save does; and read back
+// into a buffer of their size.
 void WriteFloor(benchmark::State& state)
 {
     const Raster& map = Map(static_cast<int>(state.range(0)));
@@ -78,8 +82,13 @@ void WriteFloor(benchmark::State& state)
         std::FILE* out = std::fopen(temporary.c_str(), "wb");
         std::fwrite(map.Pixels.data(), 1, map.Pixels.size(), out);
         std::fwrite(map.Pixels.data(), 1, size - map.Pixels.size(), out);
+        std::fflush(out);
+        fsync(fileno(out));
         std::fclose(out);
         std::filesystem::rename(temporary, file);
+        const int folder = open(std::filesystem::path(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(folder);
+        close(folder);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
     std::filesystem::remove(file);

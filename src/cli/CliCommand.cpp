@@ -22,7 +22,10 @@ std::string SettingsFile(const CliOptions& options)
 std::vector<TGameInfo> LoadGames(const CliOptions& options)
 {
     const std::string file = SettingsFile(options);
-    if (!options.settingsFile.empty() && !FileExists(file))
+    // A folder or an unreadable file at that name is there: reading it reports why.
+    std::error_code ec;
+    const std::filesystem::path path(std::u8string(file.begin(), file.end()));
+    if (!options.settingsFile.empty() && !std::filesystem::exists(path, ec))
         throw Error("Settings file not found: " + file);
     return LoadProfiles(file);
 }

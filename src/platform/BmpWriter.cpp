@@ -92,9 +92,13 @@ void WriteBmpFile(const Raster& raster, const std::string& fileName)
     pieces.push_back({headers.data(), headers.size()});
     for (std::int32_t y = raster.Height - 1; y >= 0; --y)
         pieces.push_back({raster.Row(y), raster.Stride});
-    const bool ok = writer.WriteSpans(pieces.data(), pieces.size());
-    if (!ok || !writer.Commit())
+    if (!writer.WriteSpans(pieces.data(), pieces.size()))
         throw StreamError(Messages::StreamWrite);
+    if (!writer.Commit()) {
+        if (writer.ReplaceFailed())
+            throw Error(Messages::CannotCreateFile(fileName));
+        throw StreamError(Messages::StreamWrite);
+    }
 }
 
 }  // namespace tesselvar

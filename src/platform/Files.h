@@ -1,6 +1,8 @@
 // File access shared by the readers and writers: existence test, whole-file
-// reads that raise the file errors, and replace-by-rename writes.
+// reads that raise the file errors, and replace-by-rename writes (ReplacingFileWriter.h).
 #pragma once
+
+#include "platform/ReplacingFileWriter.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,36 +40,6 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::size_t recordSize_;
-};
-
-// Writes a file by way of a temporary file beside it, renamed over the target
-// by Commit(). Until then the old file stays as it was; a writer destroyed
-// without a successful Commit() removes its temporary file.
-// A target that exists without write permission is refused like a locked file.
-class ReplacingFileWriter {
-public:
-    explicit ReplacingFileWriter(std::string target);
-    ~ReplacingFileWriter();
-    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
-    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
-
-    bool Open();                                  // false: the file cannot be created
-    bool Write(const void* data, std::size_t size);  // false: the write failed
-    // Writes the pieces in order without copying them first (rows of a big picture).
-    struct ByteSpan {
-        const void* data;
-        std::size_t size;
-    };
-    bool WriteSpans(const ByteSpan* spans, std::size_t count);
-    bool Commit();                                // false: flushing or renaming failed
-    const std::string& Target() const { return target_; }
-
-private:
-    void Discard();
-    std::string target_;
-    std::string temporary_;
-    std::FILE* file_ = nullptr;
-    bool failed_ = false;
 };
 
 }  // namespace tesselvar

@@ -107,8 +107,12 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(fileName_);
+    } catch (const InOutError& error) {
+        if (error.Code() != ErrorCode::FileNotFound)
+            readError_ = error.Code();
+        return;
     } catch (const Error&) {
-        unreadable_ = FileExists(fileName_);
+        readError_ = ErrorCode::AccessDenied;
         return;
     }
     Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -203,15 +207,21 @@ std::string IniFile::ReadString(std::string_view sectionName, std::string_view k
     return Delivered(defaultValue.substr(0, last == std::string_view::npos ? 0 : last + 1));
 }
 
+bool IniFile::HasKey(std::string_view sectionName, std::string_view key) const
+{
+    const Section* section = FindSection(sectionName);
+    return section && section->keys.contains(Fold(key));
+}
+
 void IniFile::WriteString(std::string_view sectionName, std::string_view key, std::string_view value)
 {
-    modified_ = true;
     Section* section = FindSection(sectionName);
     if (!section) {
         // A new section goes at the end; a last line without a line ending gets one first.
         std::vector<Line>& lastLines = sections_.empty() ? preamble_ : sections_.back().lines;
         if (!lastLines.empty() && !HasLineEnding(lastLines.back().text))
             lastLines.back().text += NewLine;
+        modified_ = true;
         sectionIndex_.try_emplace(Fold(sectionName), sections_.size());
         Section added{std::string(Trim(sectionName)), {}, {}, 0};
         added.lines.push_back(Line{"[" + std::string(sectionName) + "]" + std::string(NewLine)});
@@ -225,10 +235,15 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
         std::string& text = section->lines[found->second].text;
         const std::string_view content = Content(text);
         const std::size_t valueStart = content.find('=') + 1;
-        text = std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
+        std::string changed = std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
+        if (changed != text) {
+            text = std::move(changed);
+            modified_ = true;
+        }
         return;
     }
 
+    modified_ = true;
     std::string& after = section->lines[section->lastKeyLine].text;
     if (!HasLineEnding(after))
         after += NewLine;
@@ -263,7 +278,7 @@ void IniFile::Save()
         return;
     const std::string text = Text();
     ReplacingFileWriter writer(fileName_);
-    if (unreadable_ || !writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit())
+    if (readError_ != 0 || !writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit())
         throw Error(Messages::UnableToWrite(FullPath(fileName_)));
     modified_ = false;
 }

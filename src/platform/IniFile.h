@@ -16,12 +16,16 @@ inline constexpr std::size_t IniMaxValueLength = 1023;     // longest value a re
 
 class IniFile {
 public:
-    // Reads the file. A missing or unreadable file reads as empty.
+    // Reads the file. A missing or unreadable file reads as empty; ReadError() tells them apart.
     explicit IniFile(std::string fileName);
     // Works on the given text; Save() stores it under fileName.
     IniFile(std::string fileName, std::string_view text);
 
     const std::string& FileName() const { return fileName_; }
+
+    // The file-error number met reading a file that is there but could not be read
+    // (a folder, no read permission, a failed read); 0 when it was read or is missing.
+    int ReadError() const { return readError_; }
 
     // Lists the names of the keys of a section, in line order, into buffer:
     // each name followed by a zero byte, then one more zero byte. Names fill at
@@ -35,11 +39,15 @@ public:
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue = {}) const;
 
+    // True when the section holds a line for the key, whatever its value.
+    bool HasKey(std::string_view section, std::string_view key) const;
+
     // Sets a key to a value, in memory. Adds a missing key after the last key of
-    // its section and a missing section at the end of the text.
+    // its section and a missing section at the end of the text. A write that leaves
+    // the line as it was changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
-    // True once WriteString has been called since loading or the last Save().
+    // True once WriteString has changed the text since loading or the last Save().
     bool Modified() const { return modified_; }
 
     // Stores the text when it was modified. Raises Error("Unable to write to
@@ -69,7 +77,7 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first
     bool modified_ = false;
-    bool unreadable_ = false;  // the file exists but could not be read
+    int readError_ = 0;  // the file exists but could not be read
 };
 
 // Splits a key listing into its names, up to the first empty name.

@@ -4,7 +4,9 @@
 #include "platform/ProgramPath.h"
 #include "profiles/Profiles.h"
 
+#include <exception>
 #include <new>
+#include <vector>
 
 namespace tesselvar {
 
@@ -13,24 +15,46 @@ GameTableHandleType GameTableHandle = nullptr;
 std::int32_t GameCount = 0;
 std::int32_t CurrentGame = 0;
 
+namespace {
+
+// Each profile's Path as loaded: a folder that differs at exit was changed in the session.
+std::vector<std::string> loadedPaths;
+
+}  // namespace
+
 std::string IniFileName() { return SettingsFileNameFor(ExecutablePath()); }
 
 void LoadSettings() { LoadSettings(IniFileName()); }
 
 void LoadSettings(const std::string& iniFileName)
 {
-    std::vector<TGameInfo> games = LoadProfiles(iniFileName);
+    std::vector<TGameInfo> games;
+    std::exception_ptr readError;
+    try {
+        games = LoadProfiles(iniFileName);
+    } catch (const Error&) {
+        readError = std::current_exception();  // raised once the table is set up, empty
+    }
     if (GameTableHandle)
         FreeGameTable(GameTableHandle);  // a second load replaces the table
     GameCount = static_cast<std::int32_t>(games.size());
     AllocGameTable(GameCount);
-    for (std::int32_t i = 0; i < GameCount; ++i)
+    loadedPaths.clear();
+    for (std::int32_t i = 0; i < GameCount; ++i) {
+        loadedPaths.push_back(games[static_cast<std::size_t>(i)].Path);
         GameTable[i] = std::move(games[static_cast<std::size_t>(i)]);
+    }
+    if (readError)
+        std::rethrow_exception(readError);
 }
 
 void SaveSettings() { SaveSettings(IniFileName()); }
 
-void SaveSettings(const std::string& iniFileName) { SaveProfiles(iniFileName, GameTable, GameCount); }
+void SaveSettings(const std::string& iniFileName)
+{
+    if (GameCount > 0 && loadedPaths.size() == static_cast<std::size_t>(GameCount))
+        SaveProfiles(iniFileName, GameTable, loadedPaths.data(), GameCount);
+}
 
 void AllocGameTable(std::int32_t count)
 {
@@ -49,6 +73,7 @@ void FreeGameTable(GameTableHandleType handle)
         GameTableHandle = nullptr;
         GameTable = nullptr;
         GameCount = 0;
+        loadedPaths.clear();
     }
 }
 

@@ -19,10 +19,14 @@ extern std::int32_t CurrentGame;
 std::string IniFileName();
 
 // Reads every profile from the settings file (IniFileName() unless a path is given).
+// A file that is there but cannot be read raises its file error with its name and
+// leaves no profile.
 void LoadSettings();
 void LoadSettings(const std::string& iniFileName);
 
-// Writes every profile back (8 writes per profile). Raises "Unable to write to %s".
+// Stores the session's changes: the folders that differ from those loaded and the
+// keys missing from the profiles the file still lists (SaveProfiles). Raises
+// "Unable to write to %s".
 void SaveSettings();
 void SaveSettings(const std::string& iniFileName);
 

@@ -1,5 +1,6 @@
 #include "profiles/Profiles.h"
 
+#include "platform/Errors.h"
 #include "profiles/SettingsValues.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 namespace tesselvar {
 
 namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Cut(std::string text, std::size_t length)
 {
@@ -55,7 +58,15 @@ std::vector<TGameInfo> ReadProfiles(const IniFile& ini)
 
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName)
 {
-    return ReadProfiles(IniFile(iniFileName));
+    const IniFile ini(iniFileName);
+    if (ini.ReadError() != 0)
+        throw Error(UnreadableSettingsMessage(iniFileName, ini.ReadError()));
+    return ReadProfiles(ini);
+}
+
+std::string UnreadableSettingsMessage(const std::string& iniFileName, int code)
+{
+    return InOutErrorMessage(code) + ": " + iniFileName;
 }
 
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name)
@@ -69,25 +80,42 @@ const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_vi
     return nullptr;
 }
 
-void WriteProfile(IniFile& ini, const TGameInfo& game)
-{
-    ini.WriteString(GamesSection, game.Name, game.Path);
-    ini.WriteString(game.Name, "TileSize", SettingsIntegerText(game.TileSize));
-    ini.WriteString(game.Name, "MapWidth", SettingsIntegerText(game.MapWidth));
-    ini.WriteString(game.Name, "MapHeight", SettingsIntegerText(game.MapHeight));
-    ini.WriteString(game.Name, "TilesWidth", SettingsIntegerText(game.TilesWidth));
-    ini.WriteString(game.Name, "TilesHeight", SettingsIntegerText(game.TilesHeight));
-    ini.WriteString(game.Name, "IndexTable", SettingsBooleanText(game.IndexTable));
-    ini.WriteString(game.Name, "IndexSize", SettingsIntegerText(game.IndexSize));
-}
-
-void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, std::int32_t count)
+void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
+                  std::int32_t count)
 {
     if (count <= 0)
         return;
     IniFile ini(iniFileName);
-    for (std::int32_t i = 0; i < count; ++i)
-        WriteProfile(ini, games[i]);
+    const std::vector<std::string> listed = ListProfileNames(ini);
+    const auto isListed = [&listed](const std::string& name) {
+        return std::any_of(listed.begin(), listed.end(), [&name](const std::string& other) {
+            return std::equal(name.begin(), name.end(), other.begin(), other.end(),
+                              [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+        });
+    };
+    for (std::int32_t i = 0; i < count; ++i) {
+        const TGameInfo& game = games[i];
+        const bool changed = game.Path != loadedPaths[i];
+        if (changed)
+            ini.WriteString(GamesSection, game.Name, game.Path);
+        // A file that cannot be read now lists nothing: only the folders are written,
+        // which then fails as a write.
+        if (ini.ReadError() != 0 || (!changed && !isListed(game.Name)))
+            continue;
+        // Missing keys take the values the file gives them now: their defaults.
+        const TGameInfo stored = ReadProfile(ini, game.Name);
+        const auto fill = [&](const char* key, const std::string& text) {
+            if (!ini.HasKey(game.Name, key))
+                ini.WriteString(game.Name, key, text);
+        };
+        fill("TileSize", SettingsIntegerText(stored.TileSize));
+        fill("MapWidth", SettingsIntegerText(stored.MapWidth));
+        fill("MapHeight", SettingsIntegerText(stored.MapHeight));
+        fill("TilesWidth", SettingsIntegerText(stored.TilesWidth));
+        fill("TilesHeight", SettingsIntegerText(stored.TilesHeight));
+        fill("IndexTable", SettingsBooleanText(stored.IndexTable));
+        fill("IndexSize", SettingsIntegerText(stored.IndexSize));
+    }
     ini.Save();
 }
 

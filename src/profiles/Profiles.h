@@ -21,17 +21,26 @@ TGameInfo ReadProfile(const IniFile& ini, const std::string& name);
 
 // Every profile of the file, in the order of the lines of section Games.
 std::vector<TGameInfo> ReadProfiles(const IniFile& ini);
+// Reads the file's profiles; a missing file has none. A file that is there but
+// cannot be read raises Error with UnreadableSettingsMessage.
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName);
+
+// The file-error message of the number, then the file's name: "File access denied: <name>".
+std::string UnreadableSettingsMessage(const std::string& iniFileName, int code);
 
 // The first profile whose name equals name without regard to ASCII letter case; nullptr if none.
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name);
 
-// The eight writes of one profile, in memory.
-void WriteProfile(IniFile& ini, const TGameInfo& game);
-
-// Writes count profiles and stores the file once. With count 0 nothing is
-// written and no file is created. Raises "Unable to write to <full path>".
-void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, std::int32_t count);
+// Stores what a session changed, in the file as it is now (read again, so that
+// edits another program made meanwhile stay): the folder of each profile whose
+// Path differs from loadedPaths[i], the value it was loaded with, and the keys
+// missing from the section of each profile that the file still lists, with their
+// defaults. Every other line keeps its bytes; with nothing to write the file is
+// not touched, and a missing file is not created. Raises "Unable to write to
+// <full path>" when the file cannot be stored, or cannot be read while a folder
+// is to be written.
+void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
+                  std::int32_t count);
 
 // The settings file of the program at programPath: on Windows its last three
 // characters replaced by "ini", elsewhere the path with ".ini" appended.

@@ -2,6 +2,7 @@
 
 #include "conversion/MissingIndex.h"
 #include "conversion/ProfileConversion.h"
+#include "platform/Errors.h"
 #include "platform/Version.h"
 #include "profiles/GameTable.h"
 #include "ui/BusyCursor.h"
@@ -163,12 +164,21 @@ void TMainForm::CreateComponents()
 void TMainForm::FormCreate()
 {
     SetApplicationTitle("Tesselvar");
-    LoadSettings(iniFileName_);
+    // A settings file that cannot be read is reported once the window is built,
+    // without profiles: the map commands still work.
+    std::exception_ptr settingsError;
+    try {
+        LoadSettings(iniFileName_);
+    } catch (const Error&) {
+        settingsError = std::current_exception();
+    }
     CurrentGame = 0;
     BuildGameMenu();
     BuildZoomMenu();
     UpdateCaption();
     UpdateStartHint();
+    if (settingsError)
+        std::rethrow_exception(settingsError);
 }
 
 void TMainForm::FormDestroy()

@@ -2,10 +2,12 @@
 #include "platform/ProgramPath.h"
 #include "profiles/GameTable.h"
 #include "profiles/Profiles.h"
+#include "support/Permissions.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -124,11 +126,30 @@ TEST(Profiles, OneCharacterNamesGiveAtMost4095Profiles)
     EXPECT_EQ(LoadProfiles(dir.File("t.ini")).size(), 4095u);
 }
 
-TEST(Settings, RoundTripWritesEveryKeyInItsForm)
+TEST(Settings, SavingKeepsEveryLineAndAddsOnlyMissingKeys)
 {
     TempDir dir;
     const std::string path = dir.File("t.ini");
-    WriteText(path,
+    const std::string before =
+        "; Tesselvar settings\r\n"
+        "[Games]\r\n"
+        "Victoria=C:\\Games\\Victoria\r\n"
+        "Crusader Kings=\"D:\\CK\"\n"
+        "\r\n"
+        "[Victoria]\r\n"
+        "TileSize=0x20\r\n"
+        "MapWidth=$10\r\n"
+        "mapheight = 5\r\n"
+        "IndexTable=false\r\n"
+        "IndexSize=$80000000\r\n"
+        "Extra=keep\r\n"
+        "; comment\r\n"
+        "[Other]\n"
+        "x=1\n";
+    WriteText(path, before);
+    // Values in another form keep it; the keys a listed profile lacks are added
+    // with their defaults, a missing section at the end.
+    EXPECT_EQ(LoadAndSave(path),
               "; Tesselvar settings\r\n"
               "[Games]\r\n"
               "Victoria=C:\\Games\\Victoria\r\n"
@@ -141,22 +162,6 @@ TEST(Settings, RoundTripWritesEveryKeyInItsForm)
               "IndexTable=false\r\n"
               "IndexSize=$80000000\r\n"
               "Extra=keep\r\n"
-              "; comment\r\n"
-              "[Other]\n"
-              "x=1\n");
-    EXPECT_EQ(LoadAndSave(path),
-              "; Tesselvar settings\r\n"
-              "[Games]\r\n"
-              "Victoria=C:\\Games\\Victoria\r\n"
-              "Crusader Kings=D:\\CK\n"
-              "\r\n"
-              "[Victoria]\r\n"
-              "TileSize=32\r\n"
-              "MapWidth=16\r\n"
-              "mapheight =5\r\n"
-              "IndexTable=1\r\n"
-              "IndexSize=-2147483648\r\n"
-              "Extra=keep\r\n"
               "TilesWidth=0\r\n"
               "TilesHeight=0\r\n"
               "; comment\r\n"
@@ -166,42 +171,57 @@ TEST(Settings, RoundTripWritesEveryKeyInItsForm)
                   std::string(DefaultSection));
 }
 
-TEST(Settings, IntegerAndBooleanFormsComeBackNormalised)
+TEST(Settings, ValuesInAnotherFormAreReadByTheRulesAndStayAsWritten)
 {
     struct Case {
         const char* key;
         const char* written;
-        const char* stored;
+        std::int32_t read;
     } const cases[] = {
-        {"TileSize", "0X20", "32"},        {"TileSize", "$20", "32"},       {"TileSize", "32px", "32"},
-        {"TileSize", "3 2", "32"},         {"TileSize", "32.0", "32"},      {"TileSize", "0x", "32"},
-        {"MapWidth", "2147483647", "2147483647"}, {"MapWidth", "-2147483648", "0"}, {"MapWidth", "+007", "7"},
-        {"IndexTable", "-0", "0"},         {"IndexTable", "0x0", "0"},      {"IndexTable", "2", "1"},
-        {"IndexTable", "-1", "1"},         {"IndexTable", "", "1"},         {"IndexTable", "no", "1"},
-        {"IndexTable", "true", "1"},       {"IndexSize", "'  2'", "2"},
+        {"TileSize", "0X20", 32},        {"TileSize", "$20", 32},       {"TileSize", "32px", 32},
+        {"TileSize", "16px", 32},        {"TileSize", "3 2", 32},       {"TileSize", "32.0", 32},
+        {"TileSize", "0x", 32},          {"MapWidth", "2147483647", 2147483647},
+        {"MapWidth", "-2147483648", 0},  {"MapWidth", "+007", 7},       {"TilesWidth", "4 ; four columns", 0},
+        {"IndexTable", "-0", 0},         {"IndexTable", "0x0", 0},      {"IndexTable", "2", 1},
+        {"IndexTable", "-1", 1},         {"IndexTable", "", 1},         {"IndexTable", "no", 1},
+        {"IndexTable", "true", 1},       {"IndexSize", "'  2'", 2},
     };
     TempDir dir;
     const std::string path = dir.File("t.ini");
     for (const Case& c : cases) {
-        WriteText(path, std::string("[Games]\r\nG=\r\n[G]\r\n") + c.key + "=" + c.written + "\r\n");
-        const std::string text = LoadAndSave(path);
-        EXPECT_NE(text.find(std::string("\r\n") + c.key + "=" + c.stored + "\r\n"), std::string::npos)
-            << c.key << "=" << c.written << "\n" << text;
+        const std::string before = std::string("[Games]\r\nG=\r\n[G]\r\n") + DefaultSection;
+        std::string text = before;
+        const std::string line = std::string(c.key) + "=";
+        const std::size_t at = text.find(line);
+        text.replace(at, text.find('\r', at) - at, line + c.written);
+        WriteText(path, text);
+        tesselvar::LoadSettings(path);
+        const TGameInfo& game = tesselvar::GameTable[0];
+        const std::int32_t values[] = {game.TileSize, game.MapWidth, game.TilesWidth, game.IndexTable ? 1 : 0,
+                                       game.IndexSize};
+        const char* const keys[] = {"TileSize", "MapWidth", "TilesWidth", "IndexTable", "IndexSize"};
+        for (std::size_t k = 0; k < std::size(keys); ++k) {
+            if (std::string(keys[k]) == c.key) {
+                EXPECT_EQ(values[k], c.read) << c.key << "=" << c.written;
+            }
+        }
+        tesselvar::SaveSettings(path);
+        tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+        EXPECT_EQ(ReadText(path), text) << c.key << "=" << c.written;
     }
 }
 
-TEST(Settings, LongNameIsWrittenUnderItsCutName)
+TEST(Settings, LongNameGetsItsMissingKeysUnderItsCutName)
 {
     TempDir dir;
     const std::string path = dir.File("t.ini");
     const std::string longName(60, 'L');
     WriteText(path, "[Games]\r\n" + longName + "=C:\\x\r\n");
     EXPECT_EQ(LoadAndSave(path),
-              "[Games]\r\n" + longName + "=C:\\x\r\n" + std::string(50, 'L') + "=\r\n[" + std::string(50, 'L') +
-                  "]\r\n" + DefaultSection);
-    const auto games = LoadProfiles(path);  // the next start shows two profiles of one name
-    ASSERT_EQ(games.size(), 2u);
-    EXPECT_EQ(games[0].Name, games[1].Name);
+              "[Games]\r\n" + longName + "=C:\\x\r\n[" + std::string(50, 'L') + "]\r\n" + DefaultSection);
+    const auto games = LoadProfiles(path);  // no second line in Games: still one profile
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].Name, std::string(50, 'L'));
 }
 
 TEST(Settings, NamesEqualButForCaseShareOneEntryAndTheLaterWins)
@@ -219,12 +239,84 @@ TEST(Settings, NamesEqualButForCaseShareOneEntryAndTheLaterWins)
     EXPECT_EQ(ReadText(path), std::string("[Games]\r\nVic=second\r\nVIC=B\r\n[Vic]\r\n") + DefaultSection);
 }
 
-TEST(Settings, LongPathIsWrittenBackCut)
+TEST(Settings, UnchangedSessionLeavesTheFileUntouched)
+{
+    // Values the reading rules cut, unquote or do not accept all stay as written,
+    // and the file is not stored again at all: even a read-only one gives no error.
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=\"\"C:\\quoted\"\"\r\n[G]\r\n" +
+                             DefaultSection + "[H]\r\nTileSize=16px\r\nMapWidth=0\r\nMapHeight=0\r\n"
+                             "TilesWidth=4 ; four columns\r\nTilesHeight=0\r\nIndexTable=yes\r\nIndexSize=0x2\r\n";
+    WriteText(path, text);
+    for (const bool readOnly : {false, true}) {
+        if (readOnly)
+            fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const auto written = fs::last_write_time(path);
+        tesselvar::LoadSettings(path);
+        EXPECT_EQ(tesselvar::GameTable[0].Path, std::string(255, 'p'));
+        EXPECT_EQ(tesselvar::GameTable[1].Path, "\"C:\\quoted\"");
+        tesselvar::GameTable[1].Path = "changed, then changed back";
+        tesselvar::GameTable[1].Path = "\"C:\\quoted\"";
+        EXPECT_NO_THROW(tesselvar::SaveSettings(path));
+        tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+        EXPECT_EQ(ReadText(path), text);
+        EXPECT_EQ(fs::last_write_time(path), written);
+    }
+}
+
+TEST(Settings, AChangedFolderChangesItsLineOnly)
 {
     TempDir dir;
     const std::string path = dir.File("t.ini");
-    WriteText(path, "[Games]\r\nG=" + std::string(300, 'p') + "\r\n[G]\r\n" + DefaultSection);
-    EXPECT_EQ(LoadAndSave(path), "[Games]\r\nG=" + std::string(255, 'p') + "\r\n[G]\r\n" + DefaultSection);
+    const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=old ; comment\n[G]\r\n" +
+                             DefaultSection + "[H]\r\nTileSize=16px\r\n" + (DefaultSection + 13);
+    WriteText(path, text);
+    tesselvar::LoadSettings(path);
+    tesselvar::GameTable[1].Path = "D:\\new";
+    tesselvar::SaveSettings(path);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    std::string expected = text;
+    expected.replace(expected.find("H=old ; comment"), 15, "H=D:\\new");
+    EXPECT_EQ(ReadText(path), expected);
+}
+
+TEST(Settings, ASettingsFileReachedThroughALinkStaysALink)
+{
+    TempDir dir;
+    fs::create_directory(dir.Path() / "shared");
+    const std::string real = dir.File("shared/tesselvar.ini");
+    const std::string link = dir.File("t.ini");
+    WriteText(real, std::string("[Games]\r\nG=old\r\n[G]\r\n") + DefaultSection);
+    fs::permissions(real, fs::perms(0640));
+    fs::create_symlink("shared/tesselvar.ini", link);
+    tesselvar::LoadSettings(link);
+    tesselvar::GameTable[0].Path = "new";
+    tesselvar::SaveSettings(link);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadText(real), std::string("[Games]\r\nG=new\r\n[G]\r\n") + DefaultSection);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640));
+}
+
+TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path, std::string("[Games]\r\nA=a\r\nB=b\r\nC=c\r\n[A]\r\n") + DefaultSection + "[B]\r\n" +
+                        DefaultSection + "[C]\r\n" + DefaultSection);
+    tesselvar::LoadSettings(path);
+    // While the program runs, another program moves B, changes its tile size and
+    // drops profile C, line and section.
+    const std::string edited = std::string("; edited\r\n[Games]\r\nA=a\r\nB=elsewhere\r\n[A]\r\n") +
+                               DefaultSection + "[B]\r\nTileSize=16\r\n" + (DefaultSection + 13);
+    WriteText(path, edited);
+    tesselvar::GameTable[0].Path = "changed in the session";
+    tesselvar::SaveSettings(path);
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    std::string expected = edited;
+    expected.replace(expected.find("A=a"), 3, "A=changed in the session");
+    EXPECT_EQ(ReadText(path), expected);
 }
 
 TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
@@ -240,7 +332,7 @@ TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
     tesselvar::FreeGameTable(tesselvar::GameTableHandle);
 }
 
-TEST(Settings, ReadOnlyFileRaisesAndIsLeftAlone)
+TEST(Settings, ReadOnlyFileRaisesWhenAFolderIsToBeStored)
 {
     TempDir dir;
     const std::string path = dir.File("ro.ini");
@@ -248,14 +340,64 @@ TEST(Settings, ReadOnlyFileRaisesAndIsLeftAlone)
     WriteText(path, text);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     tesselvar::LoadSettings(path);
+    tesselvar::GameTable[0].Path = "D:\\g";
     try {
-        tesselvar::SaveSettings(path);  // nothing changed: it is written all the same
+        tesselvar::SaveSettings(path);
         ADD_FAILURE() << "no error";
     } catch (const tesselvar::Error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
     }
     tesselvar::FreeGameTable(tesselvar::GameTableHandle);
     EXPECT_EQ(ReadText(path), text);
+}
+
+TEST(Settings, AnUnreadableFileIsReportedWithItsName)
+{
+    TempDir dir;
+    const std::string folder = dir.File("folder.ini");
+    fs::create_directory(folder);
+    const std::string locked = dir.File("locked.ini");
+    WriteText(locked, "[Games]\r\nG=C:\\g\r\n");
+    fs::permissions(locked, fs::perms::none);
+    tesselvar::test::PermissionsBind bind;
+    for (const std::string& path : {folder, locked}) {
+        if (path == locked && !bind.Binding()) {
+            std::fprintf(stderr, "permission bits cannot be made to bind here: the mode 000 case is not run\n");
+            continue;
+        }
+        try {
+            LoadProfiles(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const tesselvar::Error& e) {
+            EXPECT_EQ(std::string(e.what()), "File access denied: " + path);
+        }
+        // The table is then empty, and nothing is stored at exit.
+        EXPECT_THROW(tesselvar::LoadSettings(path), tesselvar::Error);
+        EXPECT_EQ(tesselvar::GameCount, 0);
+        EXPECT_NO_THROW(tesselvar::SaveSettings(path));
+        tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST(Settings, AFileThatCannotBeReadAtExitIsLeftAloneUnlessAFolderMustBeStored)
+{
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    WriteText(path, std::string("[Games]\r\nG=C:\\g\r\n[G]\r\n") + DefaultSection);
+    tesselvar::LoadSettings(path);
+    fs::remove(path);
+    fs::create_directory(path);  // another program puts a folder there
+    EXPECT_NO_THROW(tesselvar::SaveSettings(path));
+    tesselvar::GameTable[0].Path = "D:\\g";
+    try {
+        tesselvar::SaveSettings(path);
+        ADD_FAILURE() << "no error";
+    } catch (const tesselvar::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    }
+    tesselvar::FreeGameTable(tesselvar::GameTableHandle);
+    EXPECT_TRUE(fs::is_empty(path));
 }
 
 TEST(GameTable, HoldsTheLoadedProfilesUntilFreed)

@@ -3,6 +3,7 @@
 
 #include "platform/Picture.h"
 #include "profiles/GameTable.h"
+#include "support/Permissions.h"
 #include "support/TestSupport.h"
 #include "ui/Main.h"
 
@@ -467,11 +468,49 @@ TEST_F(MainWindowTest, ClosingWritesTheSettings)
 TEST_F(MainWindowTest, UnwritableSettingsAreReportedAtClose)
 {
     Start(StandardSettings());
+    GameTable[0].Path = dir.File("elsewhere");  // a folder to store
     fs::remove(ini);
     fs::create_directory(ini);  // no file can be written there, whoever runs the test
     form.reset();
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_EQ(services.errors[0].text, "Unable to write to " + ini + ".");
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndTheWindowWorksWithoutProfiles)
+{
+    // A folder where the settings file should be, and a file without read permission.
+    PermissionsBind bind;
+    for (const bool folder : {true, false}) {
+        if (!folder && !bind.Binding())
+            continue;  // permission bits do not bind here: the mode 000 case is not run
+        services.errors.clear();
+        if (folder) {
+            fs::create_directory(ini);
+        } else {
+            fs::remove(ini);
+            WriteText(ini, StandardSettings());
+            fs::permissions(ini, fs::perms::none);
+        }
+        form = std::make_unique<TMainForm>(services, ini);
+        ASSERT_EQ(services.errors.size(), 1u);
+        EXPECT_EQ(services.errors[0].text, "File access denied: " + ini + ".");
+        EXPECT_EQ(GameCount, 0);
+        EXPECT_TRUE(form->GameMenu->actions().isEmpty());
+        EXPECT_EQ(form->ZoomMenu->actions().size(), 15);
+        EXPECT_EQ(form->windowTitle(), "Tesselvar 0.2");
+        services.openAnswers.push_back(dir.File("tiles.bmp"));
+        form->LoadMap1->trigger();  // the map commands still work
+        EXPECT_FALSE(form->MapImage->Picture().Empty());
+        form.reset();
+        EXPECT_EQ(services.errors.size(), 1u);  // nothing stored, nothing more to report
+        if (folder) {
+            EXPECT_TRUE(fs::is_empty(ini));
+            fs::remove(ini);
+        } else {
+            fs::permissions(ini, fs::perms::owner_read);
+            EXPECT_EQ(ReadText(ini), StandardSettings());
+        }
+    }
 }
 
 }  // namespace

@@ -409,5 +409,62 @@ TEST_F(SettingsDialogTest, SettingsFileAtExitHoldsTheConfirmedFolders)
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
 }
 
+TEST_F(SettingsDialogTest, ASessionWithoutChangesLeavesTheSettingsFileAsItWas)
+{
+    // Values in another form, a quoted folder, a folder longer than a profile holds,
+    // and OK pressed in the dialog without a change.
+    std::string text = ThreeGames();
+    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    text.insert(text.find("[First]"), "Fourth=\"\"" + Folder("d") + "\"\"\nFifth=" + std::string(290, 'p') + "\n");
+    text += "[Fourth]\n" + keys + "[Fifth]\n" + keys;
+    const std::size_t second = text.find("[Second]");
+    text.replace(text.find("TileSize=4", second), 10, "TileSize=16px");
+    text.replace(text.find("TilesWidth=2", second), 12, "TilesWidth=4 ; four columns");
+    Start(text);
+    ASSERT_EQ(GameCount, 5);
+    const auto written = fs::last_write_time(ini);
+    WhileOpen([&](TSettingsFrm& dialog) { dialog.OKBtn->click(); });
+    form.reset();
+    EXPECT_EQ(ReadText(ini), text);
+    EXPECT_EQ(fs::last_write_time(ini), written);
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(SettingsDialogTest, AConfirmedFolderChangesThatLineOnly)
+{
+    std::string text = ThreeGames();
+    text.replace(text.find("TileSize=4", text.find("[Second]")), 10, "TileSize=16px");
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 2, Folder("new"));
+        dialog.OKBtn->click();
+    });
+    form.reset();
+    std::string expected = text;
+    expected.replace(expected.find("Second=" + Folder("b")), 7 + Folder("b").size(), "Second=" + Folder("new"));
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
+TEST_F(SettingsDialogTest, EditsMadeMeanwhileByAnotherProgramSurvive)
+{
+    Start(ThreeGames());
+    // While the window is open another program moves Second, changes its tile
+    // size and drops Third, line and section.
+    std::string edited = ThreeGames();
+    edited.replace(edited.find("Second=" + Folder("b")), 7 + Folder("b").size(), "Second=" + Folder("c"));
+    edited.replace(edited.find("Third=" + Folder("c") + "\n"), 7 + Folder("c").size(), "");
+    edited.erase(edited.find("[Third]"));
+    edited.replace(edited.find("TileSize=4", edited.find("[Second]")), 10, "TileSize=16");
+    WriteText(ini, edited);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 1, Folder("new"));
+        dialog.OKBtn->click();
+    });
+    form.reset();
+    std::string expected = edited;
+    expected.replace(expected.find("First=" + Folder("a")), 6 + Folder("a").size(), "First=" + Folder("new"));
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
 }  // namespace
 }  // namespace tesselvar::test

@@ -1,0 +1,79 @@
+// What the writer does the same way everywhere: gathering small writes and the
+// order of the steps. The file calls are in ReplacingFilePosix.cpp and
+// ReplacingFileWindows.cpp.
+#include "platform/ReplacingFileWriter.h"
+
+#include <cstring>
+
+namespace tesselvar {
+
+namespace {
+
+constexpr std::size_t BufferSize = std::size_t{1} << 16;
+
+}  // namespace
+
+ReplacingFileWriter::ReplacingFileWriter(std::string target) : target_(std::move(target)) {}
+
+ReplacingFileWriter::~ReplacingFileWriter() { Discard(); }
+
+bool ReplacingFileWriter::Open()
+{
+    if (open_)
+        return true;
+    open_ = OpenFile();
+    if (open_)
+        buffer_.reserve(BufferSize);
+    else
+        Discard();
+    return open_;
+}
+
+bool ReplacingFileWriter::Write(const void* data, std::size_t size)
+{
+    if (!open_ || failed_)
+        return false;
+    if (buffer_.size() + size > BufferSize) {
+        if (!Flush())
+            return false;
+        if (size >= BufferSize) {
+            failed_ = !WriteOut(data, size);
+            return !failed_;
+        }
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    return true;
+}
+
+bool ReplacingFileWriter::WriteSpans(const ByteSpan* spans, std::size_t count)
+{
+    if (!open_ || failed_ || !Flush())
+        return false;
+    failed_ = !WriteOutSpans(spans, count);
+    return !failed_;
+}
+
+bool ReplacingFileWriter::Flush()
+{
+    if (failed_)
+        return false;
+    if (!buffer_.empty()) {
+        failed_ = !WriteOut(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+    return !failed_;
+}
+
+bool ReplacingFileWriter::Commit()
+{
+    if (!open_ || failed_ || !Flush())
+        return false;
+    const bool replaced = Replace();
+    open_ = false;
+    if (!replaced)
+        Discard();
+    return replaced;
+}
+
+}  // namespace tesselvar

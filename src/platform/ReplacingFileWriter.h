@@ -1,0 +1,91 @@
+// Saving a file so that nothing is lost: the new contents go to a temporary file
+// of their own beside the target and replace the target in one step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tesselvar {
+
+// Writes a file by way of a temporary file beside it, put in the target's place by
+// Commit(). Until then the old file stays as it was; a writer destroyed without a
+// successful Commit() leaves nothing behind.
+//
+// - The temporary file is new and created exclusively, never opened through a link:
+//   on Linux an unnamed file in the target's folder where the file system has them
+//   (nothing is left even by kill -9), elsewhere a fresh name that is removed on
+//   every way out, SIGINT, SIGTERM and SIGHUP included. Two writers of one target
+//   never share a temporary file; the target ends as the whole output of one.
+// - A symbolic link as the target is followed: the file it points to is replaced
+//   and the link stays.
+// - The replaced file keeps its permission bits, and its owner and group where the
+//   user may set them (on Windows its attributes and security).
+// - The data is flushed to disk before the replacement, the folder after it.
+// - Where no temporary file can be made beside an existing target (a folder the
+//   user cannot write), the target itself is written in place.
+// - A target that exists without write permission, or is not a regular file, is
+//   refused like a locked file.
+class ReplacingFileWriter {
+public:
+    explicit ReplacingFileWriter(std::string target);
+    ~ReplacingFileWriter();
+    ReplacingFileWriter(const ReplacingFileWriter&) = delete;
+    ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+
+    bool Open();                                     // false: the file cannot be created
+    bool Write(const void* data, std::size_t size);  // false: the write failed
+    // Writes the pieces in order without copying them first (rows of a big picture).
+    struct ByteSpan {
+        const void* data;
+        std::size_t size;
+    };
+    bool WriteSpans(const ByteSpan* spans, std::size_t count);
+
+    // Flushes and puts the file in the target's place. False when that failed;
+    // ReplaceFailed() then tells a failed replacement (the data was all written
+    // but could not take the target's name) from a failed write or flush.
+    bool Commit();
+    bool ReplaceFailed() const { return replaceFailed_; }
+
+    const std::string& Target() const { return target_; }
+    // True when the target itself is being written (no temporary file could be made).
+    bool InPlace() const { return inPlace_; }
+
+    // Linux: whether unnamed temporary files are used where the file system has
+    // them (the default). The tests turn them off to exercise the named ones.
+    static void UseUnnamedTemporaryFiles(bool use);
+
+private:
+    bool OpenFile();
+    bool WriteOut(const void* data, std::size_t size);
+    bool WriteOutSpans(const ByteSpan* spans, std::size_t count);
+    bool Flush();
+    bool Replace();
+    void Discard();
+
+    std::string target_;
+    std::vector<std::uint8_t> buffer_;  // small writes gather here
+    bool open_ = false;
+    bool failed_ = false;
+    bool replaceFailed_ = false;
+    bool inPlace_ = false;
+    bool hadTarget_ = false;  // the target existed when the writer opened
+
+#ifdef _WIN32
+    void* file_ = nullptr;      // HANDLE
+    std::wstring finalPath_;    // the file that is replaced: the target, links followed
+    std::wstring temporary_;    // the temporary file's full path
+    bool deleteOnClose_ = false;
+#else
+    int folder_ = -1;           // the folder of the file that is replaced
+    int file_ = -1;
+    std::string finalName_;     // its name in folder_: the target, links followed
+    std::string temporary_;     // the temporary file's name in folder_, once it has one
+    int cleanupSlot_ = -1;      // its entry in the signal clean-up list
+    bool unnamed_ = false;      // an unnamed temporary file, named only at Commit()
+#endif
+};
+
+}  // namespace tesselvar

@@ -1,0 +1,183 @@
+// What tesselvar-convert leaves on disk when its saves meet links, long names,
+// a second run at the same output, signals and settings files it cannot read.
+#include "ConvertRun.h"
+#include "conversion/ConversionFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace tesselvar;
+using namespace tesselvar::test;
+
+namespace {
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A sequential profile whose map picture is big (3200 x 3200 pixels at 24 bits,
+// 30 MB), and two tilesets that make different maps of it.
+struct BigMap {
+    TempDir dir;
+    std::string settings = dir.File("settings.ini");
+    BigMap()
+    {
+        constexpr std::int32_t tile = 32, cells = 100;
+        WriteText(settings, "[Games]\r\nBig=\r\n[Big]\r\nTileSize=32\r\nMapWidth=100\r\nMapHeight=100\r\n"
+                            "TilesWidth=100\r\nTilesHeight=100\r\nIndexTable=0\r\n");
+        Raster tiles = TilesetRaster(24, cells, cells, tile);
+        SaveRaster(tiles, dir.File("a.bmp"));
+        for (std::uint8_t& byte : tiles.Pixels)
+            byte = static_cast<std::uint8_t>(~byte);
+        SaveRaster(tiles, dir.File("b.bmp"));
+    }
+    std::vector<std::string> Args(const std::string& tiles, const std::string& out) const
+    {
+        return {"--settings", settings, "tiles-to-map", tiles, out};
+    }
+};
+
+TEST(SavingCommands, RunsAtOneOutputEndWithOneWholePictureAndTruthfulStatuses)
+{
+    BigMap big;
+    ASSERT_EQ(RunConvert(big.Args(big.dir.File("a.bmp"), big.dir.File("map-a.bmp"))).exitCode, 0);
+    ASSERT_EQ(RunConvert(big.Args(big.dir.File("b.bmp"), big.dir.File("map-b.bmp"))).exitCode, 0);
+    const auto a = ReadBytes(big.dir.File("map-a.bmp"));
+    const auto b = ReadBytes(big.dir.File("map-b.bmp"));
+    const std::string out = big.dir.File("map.bmp");
+    for (int round = 0; round < 3; ++round) {
+        // Four runs, two of each picture, so that their saves overlap.
+        ConvertRun runs[4];
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&, i] { runs[i] = RunConvert(big.Args(big.dir.File(i % 2 ? "b.bmp" : "a.bmp"), out)); });
+        for (std::thread& thread : threads)
+            thread.join();
+        // Each run wrote its whole picture and put it in place: all succeed, and
+        // the file holds the picture of the one that came last.
+        for (const ConvertRun& run : runs)
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto stored = ReadBytes(out);
+        EXPECT_TRUE(stored == a || stored == b) << "a mix of both pictures, round " << round;
+        EXPECT_EQ(Names(big.dir.Path()),
+                  (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp", "map-a.bmp", "map-b.bmp", "map.bmp"}));
+    }
+}
+
+#ifndef _WIN32
+
+TEST(SavingCommands, SignalsDuringALargeSaveLeaveNoStrayFile)
+{
+    BigMap big;
+    const std::string out = big.dir.File("map.bmp");
+    const auto args = big.Args(big.dir.File("a.bmp"), out);
+    // How long a run takes, to stop the next ones all along the way.
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunConvert(args).exitCode, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    fs::remove(out);
+    for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+        for (const double part : {0.5, 0.7, 0.9}) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::vector<char*> argv{const_cast<char*>(TESSELVAR_CONVERT_EXE)};
+                for (const std::string& arg : args)
+                    argv.push_back(const_cast<char*>(arg.c_str()));
+                argv.push_back(nullptr);
+                execv(TESSELVAR_CONVERT_EXE, argv.data());
+                _exit(127);
+            }
+            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(whole * part));
+            kill(child, signal);
+            int status = 0;
+            waitpid(child, &status, 0);
+            std::set<std::string> names = Names(big.dir.Path());
+            names.erase("map.bmp");  // done before the signal came
+            EXPECT_EQ(names, (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp"}))
+                << "signal " << signal << " at " << part << " of a run";
+            fs::remove(out);
+        }
+    }
+}
+
+#endif
+
+TEST(SavingCommands, OutputThroughLinksAndLongNames)
+{
+    TempDir dir;
+    WriteText(dir.File("settings.ini"), "[Games]\r\nG=\r\n[G]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+                                        "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=0\r\n");
+    SaveRaster(TilesetRaster(24, 2, 2, 4), dir.File("tiles.bmp"));
+    fs::create_directories(dir.Path() / "game");
+    WriteText(dir.File("game/map.bmp"), "old");
+    fs::create_symlink("game/map.bmp", dir.Path() / "linked.bmp");
+    const std::string longName = dir.File(std::string(246, 'n') + ".bmp");
+    for (const std::string& out : {dir.File("linked.bmp"), longName}) {
+        const auto run = RunConvert({"--settings", dir.File("settings.ini"), "tiles-to-map", dir.File("tiles.bmp"), out});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(LoadRaster(out).Width, 8);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "linked.bmp"));
+    EXPECT_EQ(LoadRaster(dir.File("game/map.bmp")).Width, 8);
+}
+
+TEST(SavingCommands, AnUnreadableSettingsFileIsReportedWithItsName)
+{
+    TempDir dir;
+    // Named on the command line: a folder where the file should be.
+    fs::create_directory(dir.Path() / "folder.ini");
+    for (const char* command : {"games", "tiles-to-map"}) {
+        std::vector<std::string> args{"--settings", dir.File("folder.ini"), command};
+        if (std::string(command) != "games")
+            args.insert(args.end(), {dir.File("tiles.bmp"), dir.File("map.bmp")});
+        const auto run = RunConvert(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "File access denied: " + dir.File("folder.ini") + ".\n");
+    }
+    // Beside the program.
+    const fs::path program = dir.Path() / fs::path(TESSELVAR_CONVERT_EXE).filename();
+    fs::copy_file(TESSELVAR_CONVERT_EXE, program);
+    fs::create_directory(dir.Path() / "tesselvar.ini");
+    const auto run = RunConvert({"games"}, program.string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "File access denied: " + dir.File("tesselvar.ini") + ".\n");
+#ifndef _WIN32
+    // A file without read permission, with the capabilities that let root read it anyway taken away.
+    WriteText(dir.File("locked.ini"), "[Games]\r\nG=\r\n");
+    fs::permissions(dir.File("locked.ini"), fs::perms::none);
+    const bool root = geteuid() == 0;
+    if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) {
+        std::fprintf(stderr, "setpriv not found: the mode 000 case is not run as root\n");
+        return;
+    }
+    const std::string prefix = root ? "setpriv --inh-caps=-dac_override,-dac_read_search "
+                                      "--bounding-set=-dac_override,-dac_read_search "
+                                    : "";
+    const std::string command = prefix + "'" + TESSELVAR_CONVERT_EXE + "' --settings '" + dir.File("locked.ini") +
+                                "' games >'" + dir.File("out") + "' 2>'" + dir.File("err") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(ReadText(dir.File("err")), "File access denied: " + dir.File("locked.ini") + ".\n");
+#endif
+}
+
+}  // namespace

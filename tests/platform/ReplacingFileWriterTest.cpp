@@ -1,0 +1,344 @@
+// Saving through the replacing writer: links, names, modes, two writers, signals,
+// and the fall-back to writing in place. Each case runs with unnamed temporary
+// files (where the file system has them) and with named ones.
+#include "platform/Bmp.h"
+#include "platform/Errors.h"
+#include "platform/Files.h"
+#include "platform/Picture.h"
+#include "support/Permissions.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace tesselvar {
+namespace {
+
+#ifndef _WIN32
+
+using test::ReadText;
+using test::TempDir;
+using test::WriteText;
+
+// The names in a folder.
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string Save(const std::string& target, const std::string& text)
+{
+    ReplacingFileWriter writer(target);
+    if (!writer.Open())
+        return "open";
+    if (!writer.Write(text.data(), text.size()))
+        return "write";
+    if (!writer.Commit())
+        return writer.ReplaceFailed() ? "replace" : "commit";
+    return "ok";
+}
+
+Raster Filled(std::int32_t width, std::int32_t height, std::uint8_t value)
+{
+    Raster r = NewRaster(width, height, 24);
+    std::fill(r.Pixels.begin(), r.Pixels.end(), value);
+    return r;
+}
+
+// Every test runs once with each kind of temporary file.
+class SaveTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ReplacingFileWriter::UseUnnamedTemporaryFiles(GetParam()); }
+    void TearDown() override { ReplacingFileWriter::UseUnnamedTemporaryFiles(true); }
+    TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SaveTest, testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(SaveTest, LinksAtTheOldTemporaryNameAreLeftAlone)
+{
+    // Whatever stands at the name the temporary file once had: a symbolic link, a
+    // hard link or a plain file, it and the file it reaches keep their bytes.
+    enum class Kind { Symbolic, Hard, Plain };
+    for (const Kind kind : {Kind::Symbolic, Kind::Hard, Kind::Plain}) {
+        TempDir folder;
+        const std::string target = folder.File("map.bmp");
+        const std::string victim = folder.File("diary.txt");
+        const std::string oldName = target + ".tesselvar-new";
+        WriteText(victim, "the user's own file");
+        if (kind == Kind::Symbolic)
+            fs::create_symlink(victim, oldName);
+        else if (kind == Kind::Hard)
+            fs::create_hard_link(victim, oldName);
+        else
+            WriteText(oldName, "unrelated");
+        WriteText(target, "old picture");
+        EXPECT_EQ(Save(target, "new picture"), "ok");
+        EXPECT_EQ(ReadText(target), "new picture");
+        EXPECT_EQ(ReadText(victim), "the user's own file");
+        EXPECT_EQ(ReadText(oldName), kind == Kind::Plain ? "unrelated" : "the user's own file");
+        EXPECT_EQ(fs::is_symlink(oldName), kind == Kind::Symbolic);
+        EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"map.bmp", "diary.txt", "map.bmp.tesselvar-new"}));
+    }
+}
+
+TEST_P(SaveTest, AHardLinkedTargetIsReplacedAndItsOtherNameKeepsTheOldFile)
+{
+    const std::string target = dir.File("tiles.bmp");
+    WriteText(target, "old");
+    fs::create_hard_link(target, dir.File("backup.bmp"));
+    EXPECT_EQ(Save(target, "new"), "ok");
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(ReadText(dir.File("backup.bmp")), "old");
+}
+
+TEST_P(SaveTest, ASymbolicLinkIsFollowedAndStays)
+{
+    // A modder's tiles.bmp linked into the game folder, through one or two links,
+    // relative or absolute, and a link whose file is still to be made.
+    fs::create_directories(dir.Path() / "game" / "gfx");
+    fs::create_directories(dir.Path() / "work");
+    const std::string linked = dir.File("game/gfx/tiles.bmp");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it holds
+        bool linkedExists;
+    } const cases[] = {
+        {"relative", {{"work/tiles.bmp", "../game/gfx/tiles.bmp"}}, true},
+        {"absolute", {{"work/tiles.bmp", linked}}, true},
+        {"two links", {{"work/tiles.bmp", "middle.bmp"}, {"work/middle.bmp", "../game/gfx/tiles.bmp"}}, true},
+        {"dangling", {{"work/tiles.bmp", "../game/gfx/tiles.bmp"}}, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove(linked);
+        for (const auto& link : c.links)
+            fs::remove(dir.Path() / link.first);
+        if (c.linkedExists)
+            WriteText(linked, "game's old tiles");
+        for (const auto& link : c.links)
+            fs::create_symlink(link.second, dir.Path() / link.first);
+        EXPECT_EQ(Save(dir.File("work/tiles.bmp"), "edited tiles"), "ok") << c.name;
+        EXPECT_EQ(ReadText(linked), "edited tiles") << c.name;
+        for (const auto& link : c.links) {
+            ASSERT_TRUE(fs::is_symlink(dir.Path() / link.first)) << c.name;
+            EXPECT_EQ(fs::read_symlink(dir.Path() / link.first).string(), link.second) << c.name;
+        }
+        EXPECT_EQ(Names(dir.Path() / "game" / "gfx"), std::set<std::string>{"tiles.bmp"}) << c.name;
+    }
+}
+
+TEST_P(SaveTest, NamesUpToTheFileSystemLimitSave)
+{
+    for (const std::size_t length : {241, 242, 250, 255}) {
+        const std::string name = std::string(length - 4, 'n') + ".bmp";
+        const std::string target = dir.File(name);
+        const Raster r = Filled(3, 2, static_cast<std::uint8_t>(length));
+        Picture(std::make_shared<Raster>(r)).SaveToFile(target);
+        EXPECT_EQ(ReadBmpFile(target).Pixels, r.Pixels) << length;
+        WriteText(target, "old");
+        Picture(std::make_shared<Raster>(r)).SaveToFile(target);  // over an existing file too
+        EXPECT_EQ(ReadBmpFile(target).Pixels, r.Pixels) << length;
+        fs::remove(target);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+TEST_P(SaveTest, TheReplacedFileKeepsItsModeOwnerAndGroup)
+{
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0600), fs::perms(0755), fs::perms(0604)}) {
+        const std::string target = dir.File("map.bmp");
+        WriteText(target, "old");
+        fs::permissions(target, mode);
+        EXPECT_EQ(Save(target, "new"), "ok");
+        EXPECT_EQ(fs::status(target).permissions(), mode) << std::oct << static_cast<int>(mode);
+    }
+    if (geteuid() == 0) {
+        const std::string target = dir.File("theirs.bmp");
+        WriteText(target, "old");
+        ASSERT_EQ(chown(target.c_str(), 1234, 5678), 0);
+        EXPECT_EQ(Save(target, "new"), "ok");
+        struct stat status {};
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 1234u);
+        EXPECT_EQ(status.st_gid, 5678u);
+    }
+    // A new file gets the usual mode of a new file.
+    const mode_t mask = umask(022);
+    umask(mask);
+    EXPECT_EQ(Save(dir.File("new.bmp"), "new"), "ok");
+    EXPECT_EQ(static_cast<mode_t>(fs::status(dir.File("new.bmp")).permissions()), 0666 & ~mask);
+}
+
+TEST_P(SaveTest, TwoWritersOfOneTargetEachSucceedAndOneWholePictureStays)
+{
+    const std::string target = dir.File("map.bmp");
+    const Raster a = Filled(1500, 1000, 0x11);
+    const Raster b = Filled(1000, 1500, 0x22);
+    for (int round = 0; round < 3; ++round) {
+        std::string errorA, errorB;
+        const auto save = [&target](const Raster& r, std::string& error) {
+            try {
+                WriteBmpFile(r, target);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+        };
+        std::thread first(save, std::cref(a), std::ref(errorA));
+        std::thread second(save, std::cref(b), std::ref(errorB));
+        first.join();
+        second.join();
+        EXPECT_EQ(errorA, "");
+        EXPECT_EQ(errorB, "");
+        const Raster stored = ReadBmpFile(target);
+        EXPECT_TRUE((stored.Width == a.Width && stored.Pixels == a.Pixels) ||
+                    (stored.Width == b.Width && stored.Pixels == b.Pixels));
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"map.bmp"});
+    }
+}
+
+TEST_P(SaveTest, AFailedReplacementIsCannotCreateFileAndLeavesNothing)
+{
+    const std::string target = dir.File("map.bmp");
+    WriteText(target, "old");
+    ReplacingFileWriter writer(target);
+    ASSERT_TRUE(writer.Open());
+    ASSERT_TRUE(writer.Write("new", 3));
+    // Another program puts a folder with a file in it where the target was.
+    fs::remove(target);
+    fs::create_directory(target);
+    WriteText(dir.File("map.bmp/inside"), "x");
+    EXPECT_FALSE(writer.Commit());
+    EXPECT_TRUE(writer.ReplaceFailed());
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"map.bmp"});
+    EXPECT_EQ(ReadText(dir.File("map.bmp/inside")), "x");
+}
+
+TEST_P(SaveTest, WithoutAWritableFolderTheTargetIsWrittenInPlace)
+{
+    test::PermissionsBind bind;
+    if (!bind.Binding())
+        GTEST_SKIP() << "permission bits cannot be made to bind here";
+    fs::create_directory(dir.Path() / "locked");
+    const std::string target = dir.File("locked/map.bmp");
+    WriteText(target, std::string(1000, 'o'));
+    fs::permissions(target, fs::perms(0640));
+    fs::permissions(dir.Path() / "locked", fs::perms(0555));
+    const auto inode = [](const std::string& name) {
+        struct stat status {};
+        stat(name.c_str(), &status);
+        return status.st_ino;
+    };
+    const auto before = inode(target);
+    ReplacingFileWriter writer(target);
+    ASSERT_TRUE(writer.Open());
+    EXPECT_TRUE(writer.InPlace());
+    ASSERT_TRUE(writer.Write("new", 3));
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(inode(target), before);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+    EXPECT_EQ(Names(dir.Path() / "locked"), std::set<std::string>{"map.bmp"});
+    // A new file cannot be made there at all.
+    try {
+        Picture(std::make_shared<Raster>(Filled(2, 2, 1))).SaveToFile(dir.File("locked/other.bmp"));
+        ADD_FAILURE() << "saved in a folder that cannot be written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), "Cannot create file " + dir.File("locked/other.bmp"));
+    }
+}
+
+// Saves a big picture over and over in a child process and ends it by the signal
+// while a save runs; no file but the target may be left.
+void KillDuringSave(const TempDir& dir, int signal, bool unnamed)
+{
+    const std::string target = dir.File("big.bmp");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacingFileWriter::UseUnnamedTemporaryFiles(unnamed);
+        const Raster r = Filled(4000, 3000, 0x5A);  // 36 MB
+        for (;;) {
+            try {
+                WriteBmpFile(r, target);
+            } catch (...) {
+                _exit(3);
+            }
+        }
+    }
+    // Wait until a save has been done and the next one runs.
+    const auto start = std::chrono::steady_clock::now();
+    while (!fs::exists(target) && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !unnamed; ++i) {
+        const auto names = Names(dir.Path());
+        if (names.size() > 1)
+            break;  // the named temporary file is there: a save is under way
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    kill(child, signal);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"big.bmp"});
+}
+
+TEST_P(SaveTest, SignalsDuringASaveLeaveNoTemporaryFile)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        TempDir folder;
+        KillDuringSave(folder, signal, GetParam());
+    }
+}
+
+TEST(SaveKill, KillingDuringASaveLeavesNoUnnamedTemporaryFile)
+{
+    for (int round = 0; round < 3; ++round) {
+        TempDir folder;
+        KillDuringSave(folder, SIGKILL, true);
+    }
+}
+
+TEST(SaveKill, ASignalThatWasIgnoredStaysIgnored)
+{
+    // A program started with SIGHUP ignored (nohup) goes on saving through it.
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        ReplacingFileWriter::UseUnnamedTemporaryFiles(false);
+        const Raster r = Filled(2000, 1000, 1);
+        WriteBmpFile(r, dir.File("a.bmp"));
+        raise(SIGHUP);
+        WriteBmpFile(r, dir.File("b.bmp"));
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"a.bmp", "b.bmp"}));
+}
+
+#endif
+
+}  // namespace
+}  // namespace tesselvar
