@@ -1,5 +1,6 @@
 #include "profiles/Profiles.h"
 
+#include "profiles/DemoFolder.h"
 #include "profiles/SettingsValues.h"
 
 #include <algorithm>
@@ -55,7 +56,10 @@ std::vector<TGameInfo> ReadProfiles(const IniFile& ini)
 
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName)
 {
-    return ReadProfiles(IniFile(iniFileName));
+    std::vector<TGameInfo> games = ReadProfiles(IniFile(iniFileName));
+    for (TGameInfo& game : games)
+        game.Path = ResolveDemoFolder(game.Path, iniFileName);
+    return games;
 }
 
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name)

@@ -21,6 +21,7 @@ TGameInfo ReadProfile(const IniFile& ini, const std::string& name);
 
 // Every profile of the file, in the order of the lines of section Games.
 std::vector<TGameInfo> ReadProfiles(const IniFile& ini);
+// The same from the file iniFileName, with the demo folder marker resolved (profiles/DemoFolder.h).
 std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName);
 
 // The first profile whose name equals name without regard to ASCII letter case; nullptr if none.

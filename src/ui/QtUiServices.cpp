@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace tesselvar {
 
@@ -52,11 +51,13 @@ void QtUiServices::ShowErrorReport(QWidget* owner, const std::string& message)
     ShowErrorBox(owner, ErrorReportText(message));
 }
 
-std::string ApplicationTitle() { return QGuiApplication::applicationDisplayName().toStdString(); }
+namespace {
+// Kept here rather than as Qt's application display name, which Qt would append to every window caption.
+std::string applicationTitle;
+}  // namespace
 
-void SetApplicationTitle(const std::string& title)
-{
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
-}
+std::string ApplicationTitle() { return applicationTitle; }
+
+void SetApplicationTitle(const std::string& title) { applicationTitle = title; }
 
 }  // namespace tesselvar
