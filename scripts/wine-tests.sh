@@ -31,7 +31,8 @@ fi
 
 zip=${1:-$(ls "$out"/tesselvar-*-windows-x64.zip 2>/dev/null | tail -n 1)}
 [ -f "$zip" ] || { echo "No zip: run scripts/windows.sh first" >&2; exit 1; }
-linux_convert=$root/$linux_build/bin/tesselvar-convert
+case $linux_build in /*) ;; *) linux_build=$root/$linux_build ;; esac
+linux_convert=$linux_build/bin/tesselvar-convert
 if [ ! -x "$linux_convert" ]; then
   scripts/setup.sh
   cmake -S . -B "$linux_build" >/dev/null
