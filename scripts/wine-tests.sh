@@ -103,7 +103,9 @@ answer_dialog() {  # answer_dialog WHAT PATH: types the file's path into the nat
     return 0
   fi
   sleep 1
-  xdotool type --delay 10 "$(windows_path "$2")"
+  local typed=$2
+  [ "$launcher" = wine ] && typed=$(windows_path "$2")
+  xdotool type --delay 10 "$typed"
   local tries
   for tries in 1 2 3; do  # the first Return may only close the name field's completion list
     sleep 0.5
@@ -112,8 +114,9 @@ answer_dialog() {  # answer_dialog WHAT PATH: types the file's path into the nat
   done
   fail "the $1 dialog did not take $2"
 }
+launcher=wine  # env for the Linux build's window
 start_window() {  # start_window PROGRAM CAPTION: starts it from another folder; sets window_id
-  (cd "$work" && wine "$1" >>"$work/window.log" 2>&1 &)
+  (cd "$work" && "$launcher" "$1" >>"$work/window.log" 2>&1 &)
   window_id=
   program_class=$(basename "$1")
   if wait_for 120 main_window_shown; then
@@ -161,7 +164,7 @@ x, y, w, h = map(int, sys.argv[2:6]); ImageGrab.grab(bbox=(x, y, x + w, y + h)).
   sleep 1
   answer_dialog save "$work/window map.bmp"
   if wait_for 30 test -f "$work/window map.bmp"; then
-    check "Load Tileset + Save As Map under Wine writes the Linux build's map" cmp "$work/window map.bmp" "$work/linux-map.bmp"
+    check "Load Tileset + Save As Map under Wine write the map the Linux build's converter writes" cmp "$work/window map.bmp" "$work/linux-map.bmp"
   else
     fail "Save As Map wrote no file"
   fi
@@ -174,6 +177,32 @@ x, y, w, h = map(int, sys.argv[2:6]); ImageGrab.grab(bbox=(x, y, x + w, y + h)).
   check "the Linux build reads it" "$linux_convert" --settings "$work/from-windows.ini" --game "Demo Island" \
     tiles-to-map "$demo/tiles.bmp" "$work/linux-from-windows.bmp"
   check "... with the same sizes" cmp "$work/linux-from-windows.bmp" "$work/linux-map.bmp"
+fi
+
+# The Linux build's window writes the same map through its own file dialog.
+if [ -x "$linux_build/bin/tesselvar" ]; then
+  mkdir -p "$work/linux-window"
+  cp "$linux_build/bin/tesselvar" "$work/linux-window/"
+  cp "$work/linux.ini" "$work/linux-window/tesselvar.ini"
+  launcher=env
+  export QT_QPA_PLATFORM=xcb
+  start_window "$work/linux-window/tesselvar" "Tesselvar 0.2 - Demo Island Mode"
+  if [ -n "$window_id" ]; then
+    file_menu "$window_id" Down Return
+    answer_dialog open "$root/demo/tiles.bmp"
+    sleep 1
+    file_menu "$window_id" Down Down Down Down Return
+    sleep 1
+    answer_dialog save "$work/linux window map.bmp"
+    if wait_for 30 test -f "$work/linux window map.bmp"; then
+      check "... and the Linux build's window writes it too" cmp "$work/linux window map.bmp" "$work/linux-map.bmp"
+    else
+      fail "Save As Map of the Linux window wrote no file"
+    fi
+    exit_window
+  fi
+  launcher=wine
+  unset QT_QPA_PLATFORM
 fi
 
 # The settings file is named after the program file: its name minus the last three characters, plus "ini".
