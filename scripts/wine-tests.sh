@@ -2,15 +2,17 @@
 # Tests the Windows build (scripts/windows.sh) under Wine on a virtual X display (Xvfb), against the Linux build:
 #   - the window starts from the unpacked zip with its exact caption, read from the X server;
 #   - File > Load Tileset... with the demo tileset and File > Save As Map..., driven through the native dialogs,
-#     write the same map as the Linux build; the settings file written at exit is CR LF, holds the demo's full
-#     folder, and the Linux build reads it;
+#     write the same map as the Linux build (its converter, and its window driven the same way); the settings
+#     file written at exit is CR LF, holds the demo's full folder, and the Linux build reads it;
 #   - a program file of another name reads and writes the settings file of that name (name minus "exe" plus "ini");
 #   - tesselvar-convert.exe gives the same files, output and exit status as the Linux build, for both demo
 #     profiles (the indexed one reads demo\map\index.tbl through a backslash path);
 #   - the index table is read while another program holds it open for writing (and fails while it is held
 #     exclusively).
 # More command-line checks: every tests/wine/*.sh is sourced after these, and can use `both` and `same_files`
-# (see below). Usage: scripts/wine-tests.sh [ZIP]. Outside CI it is skipped when Wine or Xvfb is missing.
+# (see below), `check`, `pass`, `fail`, $work and $windows_convert. Usage: scripts/wine-tests.sh [ZIP].
+# Outside CI it is skipped when Wine or Xvfb is missing. TESSELVAR_WINE_SCREENSHOT=FILE.png keeps a picture
+# of the window under Wine with the demo loaded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
