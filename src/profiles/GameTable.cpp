@@ -17,7 +17,8 @@ std::int32_t CurrentGame = 0;
 
 namespace {
 
-// Each profile's Path as loaded: a folder that differs at exit was changed in the session.
+// Each profile's Path as the file held it: a folder that differs at exit was changed in the
+// session, or was the demo folder marker, which the full folder then replaces in the file.
 std::vector<std::string> loadedPaths;
 
 }  // namespace
@@ -29,9 +30,10 @@ void LoadSettings() { LoadSettings(IniFileName()); }
 void LoadSettings(const std::string& iniFileName)
 {
     std::vector<TGameInfo> games;
+    std::vector<std::string> pathsInFile;
     std::exception_ptr readError;
     try {
-        games = LoadProfiles(iniFileName);
+        games = LoadProfiles(iniFileName, &pathsInFile);
     } catch (const Error&) {
         readError = std::current_exception();  // raised once the table is set up, empty
     }
@@ -41,7 +43,7 @@ void LoadSettings(const std::string& iniFileName)
     AllocGameTable(GameCount);
     loadedPaths.clear();
     for (std::int32_t i = 0; i < GameCount; ++i) {
-        loadedPaths.push_back(games[static_cast<std::size_t>(i)].Path);
+        loadedPaths.push_back(pathsInFile[static_cast<std::size_t>(i)]);
         GameTable[i] = std::move(games[static_cast<std::size_t>(i)]);
     }
     if (readError)

@@ -1,6 +1,7 @@
 #include "profiles/Profiles.h"
 
 #include "platform/Errors.h"
+#include "profiles/DemoFolder.h"
 #include "profiles/SettingsValues.h"
 
 #include <algorithm>
@@ -56,12 +57,20 @@ std::vector<TGameInfo> ReadProfiles(const IniFile& ini)
     return games;
 }
 
-std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName)
+std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName, std::vector<std::string>* pathsInFile)
 {
     const IniFile ini(iniFileName);
     if (ini.ReadError() != 0)
         throw Error(UnreadableSettingsMessage(iniFileName, ini.ReadError()));
-    return ReadProfiles(ini);
+    std::vector<TGameInfo> games = ReadProfiles(ini);
+    if (pathsInFile)
+        pathsInFile->clear();
+    for (TGameInfo& game : games) {
+        if (pathsInFile)
+            pathsInFile->push_back(game.Path);
+        game.Path = ResolveDemoFolder(game.Path, iniFileName);
+    }
+    return games;
 }
 
 std::string UnreadableSettingsMessage(const std::string& iniFileName, int code)

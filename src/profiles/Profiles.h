@@ -21,9 +21,10 @@ TGameInfo ReadProfile(const IniFile& ini, const std::string& name);
 
 // Every profile of the file, in the order of the lines of section Games.
 std::vector<TGameInfo> ReadProfiles(const IniFile& ini);
-// Reads the file's profiles; a missing file has none. A file that is there but
-// cannot be read raises Error with UnreadableSettingsMessage.
-std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName);
+// Reads the file's profiles, with the demo folder marker resolved (profiles/DemoFolder.h); a missing
+// file has none. A file that is there but cannot be read raises Error with UnreadableSettingsMessage.
+// pathsInFile, when given, receives each Path as the file holds it, before the marker is resolved.
+std::vector<TGameInfo> LoadProfiles(const std::string& iniFileName, std::vector<std::string>* pathsInFile = nullptr);
 
 // The file-error message of the number, then the file's name: "File access denied: <name>".
 std::string UnreadableSettingsMessage(const std::string& iniFileName, int code);
