@@ -1,6 +1,7 @@
 #include "conversion/Conversions.h"
 
 #include "conversion/CopyBatch.h"
+#include "conversion/PaintedCells.h"
 #include "conversion/TileGrid.h"
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
@@ -74,6 +75,15 @@ void TakeColorTable(Raster& tiles, const Raster& map)
         std::fill(tiles.Pixels.begin(), tiles.Pixels.end(), std::uint8_t{0});
 }
 
+// Writes the tileset, unless it is the base itself, unchanged, about to be written over its own file.
+void SaveTileset(const Picture& tiles, const Raster* baseRaster, const PaintedCells& cells, const BaseTileset& base,
+                 const std::string& TilesFileName)
+{
+    if (baseRaster && !cells.TilesChanged() && base.fileName == TilesFileName)
+        return;
+    tiles.SaveToFile(TilesFileName);
+}
+
 void StartProgress(const TGameInfo& game, ProgressDisplay& progress)
 {
     progress.SetMax(game.MapWidth);
@@ -138,63 +148,80 @@ Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFile
     });
 }
 
-void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
-                       const std::string& IndexFileName, ProgressDisplay& progress)
+SaveReport MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                             const std::string& IndexFileName, const BaseTileset& base, ProgressDisplay& progress)
 {
-    Guarded([&] {
+    return Guarded([&] {
         const TGameInfo profile = game;
         CheckProfile(profile);
         std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
         const Raster& map = RasterOf(shownMap);
-        Picture tilesPicture(
-            std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+        const Raster* baseRaster = BaseRaster(base, profile);
+        Picture tilesPicture(std::make_shared<Raster>(
+            baseRaster ? *baseRaster
+                       : NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
         Raster& tiles = *tilesPicture.Bitmap();
         StartProgress(profile, progress);
-        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
+        PaintedCells cells(profile, map, tiles, baseRaster);
         IndexedWalk(
             profile, index.data(), index.size(),
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
             [&] { progress.StepIt(); });
-        copies.Flush();
-        tilesPicture.SaveToFile(TilesFileName);
         std::vector<std::uint8_t>().swap(index);
+        SaveReport report = cells.Finish();
+        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
         tilesPicture.Clear();
         progress.SetPosition(0);
+        return report;
     });
+}
+
+SaveReport MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                                const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages)
+{
+    return Guarded([&] {
+        const TGameInfo profile = game;
+        CheckSequentialProfile(profile);
+        const Raster& map = RasterOf(shownMap);
+        const Raster* baseRaster = BaseRaster(base, profile);
+        Picture tilesPicture;
+        if (baseRaster) {
+            tilesPicture.SetBitmap(std::make_shared<Raster>(*baseRaster));
+        } else {
+            tilesPicture.SetBitmap(std::make_shared<Raster>(
+                NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+            ChangeTo8Bits(*tilesPicture.Bitmap());
+            TakeColorTable(*tilesPicture.Bitmap(), map);
+        }
+        Raster& tiles = *tilesPicture.Bitmap();
+        StartProgress(profile, progress);
+        PaintedCells cells(profile, map, tiles, baseRaster);
+        SequentialWalk(
+            profile,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
+            [&] { progress.StepIt(); },
+            [&] {
+                cells.Flush();
+                messages.ShowMessage(OutOfTilesMessage);
+            });
+        SaveReport report = cells.Finish();
+        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+        return report;
+    });
+}
+
+void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                       const std::string& IndexFileName, ProgressDisplay& progress)
+{
+    MapToTilesIndexed(game, shownMap, TilesFileName, IndexFileName, BaseTileset{}, progress);
 }
 
 void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                           ProgressDisplay& progress, MessageSink& messages)
 {
-    Guarded([&] {
-        const TGameInfo profile = game;
-        CheckSequentialProfile(profile);
-        const Raster& map = RasterOf(shownMap);
-        Picture tilesPicture;
-        tilesPicture.SetBitmap(std::make_shared<Raster>(
-            NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
-        Raster& tiles = *tilesPicture.Bitmap();
-        ChangeTo8Bits(tiles);
-        TakeColorTable(tiles, map);
-        StartProgress(profile, progress);
-        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
-        SequentialWalk(
-            profile,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
-            [&] { progress.StepIt(); },
-            [&] {
-                copies.Flush();
-                messages.ShowMessage(OutOfTilesMessage);
-            });
-        copies.Flush();
-        tilesPicture.SaveToFile(TilesFileName);
-        tilesPicture.Clear();
-        progress.SetPosition(0);
-    });
+    MapToTilesSequential(game, shownMap, TilesFileName, BaseTileset{}, progress, messages);
 }
 
 }  // namespace tesselvar
