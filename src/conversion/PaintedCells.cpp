@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace tesselvar {
 
@@ -12,6 +13,27 @@ namespace {
 
 // Rows of up to this many pixels are compared or converted through stack buffers.
 constexpr std::int32_t ChunkPixels = 1024;
+
+// Whether n bytes agree, a word at a time: the rows compared are short (a tile's
+// width), and a call to the library's memcmp costs more than the comparison.
+inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+}  // namespace
 
 // Compares pixels of two rasters as colours: bytes first where the formats agree,
 // colours where they do not or the bytes differ (a colour table may hold a colour
@@ -32,8 +54,8 @@ public:
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* rowA = a_.Row(ay + y);
             const std::uint8_t* rowB = b_.Row(by + y);
-            if (sameBytes_ && std::memcmp(rowA + static_cast<std::size_t>(ax) * bytesPerPixel_,
-                                          rowB + static_cast<std::size_t>(bx) * bytesPerPixel_, bytes) == 0)
+            if (sameBytes_ && SameBytes(rowA + static_cast<std::size_t>(ax) * bytesPerPixel_,
+                                        rowB + static_cast<std::size_t>(bx) * bytesPerPixel_, bytes))
                 continue;
             if (!SameColours(rowA, ax, rowB, bx, width))
                 return false;
@@ -64,8 +86,6 @@ private:
     RowDecoder decodeA_;
     RowDecoder decodeB_;
 };
-
-}  // namespace
 
 PaintedCells::PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base)
     : game_(game),
@@ -112,16 +132,70 @@ std::int64_t PaintedCells::TileOf(const Pair& p) const
     return std::int64_t{p.tileRow} * tileColumns_ + p.tileColumn;
 }
 
-// Pair k of a walk is cell (k div MapHeight, k mod MapHeight): going through the
-// pairs row of cells by row of cells reads the map picture front to back.
-template <typename Visit>
-void PaintedCells::InMapOrder(Visit&& visit) const
+// The tiles stacked in one column, tile t at (0, t * (TileSize + 1)), in the format
+// of like: the rows of one tile lie together, so that a row of cells compared with
+// their tiles does not touch rows a whole tileset row apart, and the spare row
+// between tiles keeps tiles a power of two apart from meeting in the same cache
+// sets. A tileset too tall to stack keeps its own layout.
+Raster PaintedCells::StackedTiles(const Raster& like) const
 {
+    if (Stacked())
+        return NewCompatibleRaster(like, game_.TileSize,
+                                   static_cast<std::int32_t>(tileColumns_ * tileRows_ * (game_.TileSize + 1)));
+    return NewCompatibleRaster(like, tiles_.Width, tiles_.Height);
+}
+
+bool PaintedCells::Stacked() const
+{
+    return tileColumns_ * tileRows_ * (std::int64_t{game_.TileSize} + 1) <= std::numeric_limits<std::int32_t>::max();
+}
+
+PaintedCells::Point PaintedCells::StackedCorner(std::int64_t tile, std::int32_t tileColumn, std::int32_t tileRow) const
+{
+    if (Stacked())
+        return Point{0, static_cast<std::int32_t>(tile * (game_.TileSize + 1))};
+    return Point{tileColumn * game_.TileSize, tileRow * game_.TileSize};
+}
+
+// Pair k of a walk is cell (k div MapHeight, k mod MapHeight). The chosen cells are
+// compared with their squares in the other raster a row of cells at a time, and
+// within it one row of pixels across all its cells, so that the map is read front
+// to back. choose(k, region, otherX, otherY) gives the part of the cell to compare
+// and the corner of the other square, or false to skip the cell; differ(k) is
+// called for each cell that differs.
+template <typename Choose, typename Differ>
+void PaintedCells::CompareInMapOrder(const ColourCompare& compare, Choose&& choose, Differ&& differ) const
+{
+    struct Comparison {
+        std::size_t pair;
+        Region region;
+        std::int32_t otherX, otherY;
+        bool differs;
+    };
     const std::size_t count = pairs_.size();
     const std::size_t height = static_cast<std::size_t>(std::max(game_.MapHeight, 1));
-    for (std::size_t row = 0; row < height && row < count; ++row)
-        for (std::size_t k = row; k < count; k += height)
-            visit(k);
+    const std::int32_t size = game_.TileSize;
+    std::vector<Comparison> band;
+    for (std::size_t row = 0; row < height && row < count; ++row) {
+        band.clear();
+        for (std::size_t k = row; k < count; k += height) {
+            Comparison c{k, {}, 0, 0, false};
+            if (choose(k, c.region, c.otherX, c.otherY) && !c.region.Empty())
+                band.push_back(c);
+        }
+        for (std::int32_t y = 0; y < size; ++y) {
+            for (Comparison& c : band) {
+                if (c.differs || y < c.region.y0 || y >= c.region.y1)
+                    continue;
+                const Pair& p = pairs_[c.pair];
+                c.differs = !compare.Same(p.mapColumn * size + c.region.x0, p.mapRow * size + y,
+                                          c.otherX + c.region.x0, c.otherY + y, c.region.x1 - c.region.x0, 1);
+            }
+        }
+        for (const Comparison& c : band)
+            if (c.differs)
+                differ(c.pair);
+    }
 }
 
 // Without a base every cell inside the map picture is painted; with one, those
@@ -137,17 +211,27 @@ void PaintedCells::FindPaintedCells()
             painted_[k] = TileOf(pairs_[k]) >= 0 && !InsideMap(pairs_[k]).Empty();
         return;
     }
-    const ColourCompare compare(map_, *base_);
-    InMapOrder([&](std::size_t k) {
-        const Pair& p = pairs_[k];
-        if (TileOf(p) < 0)
-            return;
-        const Region r = InsideMap(p);
-        if (r.Empty())
-            return;
-        painted_[k] = !compare.Same(p.mapColumn * size + r.x0, p.mapRow * size + r.y0, p.tileColumn * size + r.x0,
-                                    p.tileRow * size + r.y0, r.x1 - r.x0, r.y1 - r.y0);
-    });
+    Raster stacked = StackedTiles(*base_);
+    for (std::int64_t t = 0; t < tileColumns_ * tileRows_; ++t) {
+        const auto column = static_cast<std::int32_t>(t % tileColumns_), row = static_cast<std::int32_t>(t / tileColumns_);
+        const Point at = StackedCorner(t, column, row);
+        CopyRect(*base_, Rect{column * size, row * size, (column + 1) * size, (row + 1) * size}, stacked, at.X, at.Y);
+    }
+    const ColourCompare compare(map_, stacked);
+    CompareInMapOrder(
+        compare,
+        [&](std::size_t k, Region& region, std::int32_t& otherX, std::int32_t& otherY) {
+            const Pair& p = pairs_[k];
+            const std::int64_t t = TileOf(p);
+            if (t < 0)
+                return false;
+            region = InsideMap(p);
+            const Point at = StackedCorner(t, p.tileColumn, p.tileRow);
+            otherX = at.X;
+            otherY = at.Y;
+            return true;
+        },
+        [&](std::size_t k) { painted_[k] = true; });
 }
 
 // Per tile of the tiles raster, the pair of its last painted cell, or -1.
@@ -166,38 +250,46 @@ std::vector<std::int64_t> PaintedCells::LastPaintedCells() const
 std::vector<bool> PaintedCells::FindConflicts(const std::vector<std::int64_t>& winner) const
 {
     std::vector<bool> conflict(winner.size(), false);
-    if (map_.Empty())
+    std::size_t painted = 0, kept = 0;
+    for (std::size_t k = 0; k < painted_.size(); ++k)
+        painted += painted_[k] ? 1 : 0;
+    for (const std::int64_t k : winner)
+        kept += k >= 0 ? 1 : 0;
+    if (painted == kept)  // every painted cell is the one kept of its tile
         return conflict;
     const std::int32_t size = game_.TileSize;
-    Raster kept = NewCompatibleRaster(map_, tiles_.Width, tiles_.Height);
+    Raster keptTiles = StackedTiles(map_);
     for (std::size_t t = 0; t < winner.size(); ++t) {
         if (winner[t] < 0)
             continue;
         const Pair& p = pairs_[static_cast<std::size_t>(winner[t])];
         const Region r = InsideMap(p);
+        const Point at = StackedCorner(static_cast<std::int64_t>(t), p.tileColumn, p.tileRow);
         CopyRect(map_, Rect{p.mapColumn * size + r.x0, p.mapRow * size + r.y0, p.mapColumn * size + r.x1,
                             p.mapRow * size + r.y1},
-                 kept, p.tileColumn * size + r.x0, p.tileRow * size + r.y0);
+                 keptTiles, at.X + r.x0, at.Y + r.y0);
     }
-    const ColourCompare compare(map_, kept);
-    InMapOrder([&](std::size_t k) {
-        if (!painted_[k])
-            return;
-        const Pair& p = pairs_[k];
-        const auto t = static_cast<std::size_t>(TileOf(p));
-        if (conflict[t] || winner[t] == static_cast<std::int64_t>(k))
-            return;
-        // Only the part that both cells show inside the map picture is compared.
-        const Region mine = InsideMap(p);
-        const Region theirs = InsideMap(pairs_[static_cast<std::size_t>(winner[t])]);
-        const Region r{std::max(mine.x0, theirs.x0), std::max(mine.y0, theirs.y0), std::min(mine.x1, theirs.x1),
-                       std::min(mine.y1, theirs.y1)};
-        if (r.Empty())
-            return;
-        if (!compare.Same(p.mapColumn * size + r.x0, p.mapRow * size + r.y0, p.tileColumn * size + r.x0,
-                          p.tileRow * size + r.y0, r.x1 - r.x0, r.y1 - r.y0))
-            conflict[t] = true;
-    });
+    const ColourCompare compare(map_, keptTiles);
+    CompareInMapOrder(
+        compare,
+        [&](std::size_t k, Region& region, std::int32_t& otherX, std::int32_t& otherY) {
+            const Pair& p = pairs_[k];
+            if (!painted_[k])
+                return false;
+            const std::int64_t t = TileOf(p);
+            if (winner[static_cast<std::size_t>(t)] == static_cast<std::int64_t>(k))
+                return false;
+            // Only the part that both cells show inside the map picture is compared.
+            const Region mine = InsideMap(p);
+            const Region theirs = InsideMap(pairs_[static_cast<std::size_t>(winner[static_cast<std::size_t>(t)])]);
+            region = Region{std::max(mine.x0, theirs.x0), std::max(mine.y0, theirs.y0), std::min(mine.x1, theirs.x1),
+                            std::min(mine.y1, theirs.y1)};
+            const Point at = StackedCorner(t, p.tileColumn, p.tileRow);
+            otherX = at.X;
+            otherY = at.Y;
+            return true;
+        },
+        [&](std::size_t k) { conflict[static_cast<std::size_t>(TileOf(pairs_[k]))] = true; });
     return conflict;
 }
 

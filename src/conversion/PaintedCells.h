@@ -21,6 +21,8 @@
 
 namespace tesselvar {
 
+class ColourCompare;
+
 class PaintedCells {
 public:
     // tiles: the tileset being made, a copy of *base when there is one (same size).
@@ -42,14 +44,20 @@ private:
     struct Pair {
         std::int32_t mapColumn, mapRow, tileColumn, tileRow;
     };
+    struct Point {
+        std::int32_t X = 0, Y = 0;
+    };
     struct Region {  // the part of a cell's square inside the map picture, as offsets from its corner
         std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool Empty() const { return x0 >= x1 || y0 >= y1; }
     };
     Region InsideMap(const Pair& p) const;
     std::int64_t TileOf(const Pair& p) const;  // index into the tiles raster's squares, -1 when outside
-    template <typename Visit>
-    void InMapOrder(Visit&& visit) const;
+    Raster StackedTiles(const Raster& like) const;
+    bool Stacked() const;
+    Point StackedCorner(std::int64_t tile, std::int32_t tileColumn, std::int32_t tileRow) const;
+    template <typename Choose, typename Differ>
+    void CompareInMapOrder(const ColourCompare& compare, Choose&& choose, Differ&& differ) const;
     void FindPaintedCells();
     std::vector<std::int64_t> LastPaintedCells() const;
     std::vector<bool> FindConflicts(const std::vector<std::int64_t>& winner) const;
