@@ -168,6 +168,25 @@ TEST_F(SaveOverBase, CellsOutsideTheMapPictureAreNeverEdited)
     for (std::int32_t t = 1; t < 6; ++t)
         EXPECT_TRUE(SameSquare(written, t % 3, t / 3, base, t % 3, t / 3, Tile)) << "tile " << t;
     EXPECT_FALSE(SameSquare(written, 0, 0, base, 0, 0, Tile));
+
+    // A map picture that ends inside cell (1, 0): only the part it shows is compared and taken.
+    SaveRaster(base, tiles);
+    Raster partial = NewRaster(Tile + 2, Tile, 8);
+    partial.ColorTable = base.ColorTable;
+    CopyRect(base, Rect{0, 0, Tile, Tile}, partial, 0, 0);                 // cell (0, 0): tile 0, unchanged
+    CopyRect(base, Rect{2 * Tile, 0, 2 * Tile + 2, Tile}, partial, Tile, 0);  // cell (1, 0): tile 2's left half
+    const SaveReport unchanged = Save(game, &partial, tiles, ExistingTileset(game, tiles), index);
+    EXPECT_TRUE(unchanged.Empty());
+    EXPECT_EQ(test::ReadBytes(tiles), before);
+    partial.Row(1)[Tile + 1] = 99;
+    Save(game, &partial, tiles, ExistingTileset(game, tiles), index);
+    const Raster halfEdited = LoadRaster(tiles);
+    for (std::int32_t y = 0; y < Tile; ++y)
+        for (std::int32_t x = 0; x < Tile; ++x)
+            EXPECT_EQ(halfEdited.Row(y)[2 * Tile + x], x == 1 && y == 1 ? 99 : base.Row(y)[2 * Tile + x])
+                << x << ", " << y;
+    for (std::int32_t t : {0, 1, 3, 4, 5})
+        EXPECT_TRUE(SameSquare(halfEdited, t % 3, t / 3, base, t % 3, t / 3, Tile)) << "tile " << t;
 }
 
 TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCountsThem)
