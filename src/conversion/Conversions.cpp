@@ -1,6 +1,7 @@
 #include "conversion/Conversions.h"
 
 #include "conversion/CopyBatch.h"
+#include "conversion/PaintedCells.h"
 #include "conversion/TileGrid.h"
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
@@ -65,10 +66,114 @@ void TakeColorTable(Raster& tiles, const Raster& map)
         std::fill(tiles.Pixels.begin(), tiles.Pixels.end(), std::uint8_t{0});
 }
 
-void StartProgress(const TGameInfo& game, ProgressDisplay& progress)
+// Writes the tileset, unless it is the base itself, unchanged, about to be written over its own file.
+void SaveTileset(const Picture& tiles, const Raster* baseRaster, const PaintedCells& cells, const BaseTileset& base,
+                 const std::string& TilesFileName)
 {
-    progress.SetMax(game.MapWidth);
+    if (baseRaster && !cells.TilesChanged() && base.fileName == TilesFileName)
+        return;
+    tiles.SaveToFile(TilesFileName);
+}
+
+// The indexed walk never says "Error!".
+class NoMessages final : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+// The one walk of every conversion: the indexed walk over index when there is one,
+// else the sequential walk. The progress display steps once per completed map
+// column; before each "Error!" the copies gathered so far are made (flush).
+template <typename PairFn, typename FlushFn>
+void Walk(const TGameInfo& profile, const std::vector<std::uint8_t>* index, ProgressDisplay& progress,
+          MessageSink& messages, PairFn&& pair, FlushFn&& flush)
+{
+    progress.SetMax(profile.MapWidth);
     progress.SetStep(1);
+    if (index) {
+        IndexedWalk(profile, index->data(), index->size(), pair, [&] { progress.StepIt(); });
+        return;
+    }
+    SequentialWalk(
+        profile, pair, [&] { progress.StepIt(); },
+        [&] {
+            flush();
+            messages.ShowMessage(OutOfTilesMessage);
+        });
+}
+
+// Both ways from a tileset file to a map picture: check the profile, load the
+// tileset, read the index table (indexed), make the map raster, walk, copy.
+Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const std::string* IndexFileName,
+                 RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages)
+{
+    return Guarded([&] {
+        const TGameInfo profile = game;
+        CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
+        Picture tilesPicture = LoadTileset(TilesFileName);
+        std::vector<std::uint8_t> index;
+        if (IndexFileName)
+            index = ReadIndexTable(*IndexFileName);
+        const Raster& tiles = RasterOf(tilesPicture);
+        Picture mapPicture = NewMap(profile, tiles, MapHandle);
+        CopyBatch copies(profile, tiles, *mapPicture.Bitmap(), CopyDirection::TilesToMap);
+        Walk(
+            profile, IndexFileName ? &index : nullptr, progress, messages,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { copies.Add(mx, my, tx, ty); },
+            [&] { copies.Flush(); });
+        copies.Flush();
+        std::vector<std::uint8_t>().swap(index);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+        return mapPicture;
+    });
+}
+
+// The tileset raster a cut starts from: a copy of the base; else, indexed, one in
+// the shown map's format, and, sequential, 8 bits per pixel with the map's colour
+// table or the general-purpose one.
+Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* baseRaster, bool indexed)
+{
+    if (baseRaster)
+        return Picture(std::make_shared<Raster>(*baseRaster));
+    if (indexed)
+        return Picture(
+            std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+    Picture tilesPicture;
+    tilesPicture.SetBitmap(std::make_shared<Raster>(
+        NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
+    ChangeTo8Bits(*tilesPicture.Bitmap());
+    TakeColorTable(*tilesPicture.Bitmap(), map);
+    return tilesPicture;
+}
+
+// Both ways from the shown map to a tileset file: check the profile, read the
+// index table (indexed), make the tileset raster, walk, settle the tiles, write.
+SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                      const std::string* IndexFileName, const BaseTileset& base, ProgressDisplay& progress,
+                      MessageSink& messages)
+{
+    return Guarded([&] {
+        const TGameInfo profile = game;
+        CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
+        std::vector<std::uint8_t> index;
+        if (IndexFileName)
+            index = ReadIndexTable(*IndexFileName);
+        const Raster& map = RasterOf(shownMap);
+        const Raster* baseRaster = BaseRaster(base, profile);
+        Picture tilesPicture = NewTileset(profile, map, baseRaster, IndexFileName != nullptr);
+        PaintedCells cells(profile, map, *tilesPicture.Bitmap(), baseRaster);
+        Walk(
+            profile, IndexFileName ? &index : nullptr, progress, messages,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
+            [&] { cells.Flush(); });
+        std::vector<std::uint8_t>().swap(index);
+        SaveReport report = cells.Finish();
+        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
+        tilesPicture.Clear();
+        progress.SetPosition(0);
+        return report;
+    });
 }
 
 }  // namespace
@@ -76,116 +181,39 @@ void StartProgress(const TGameInfo& game, ProgressDisplay& progress)
 Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName, const std::string& IndexFileName,
                           RasterHandle& MapHandle, ProgressDisplay& progress)
 {
-    return Guarded([&] {
-        const TGameInfo profile = game;
-        CheckProfile(profile, ConversionKind::TilesToMapIndexed);
-        Picture tilesPicture = LoadTileset(TilesFileName);
-        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
-        const Raster& tiles = RasterOf(tilesPicture);
-        Picture mapPicture = NewMap(profile, tiles, MapHandle);
-        Raster& map = *mapPicture.Bitmap();
-        StartProgress(profile, progress);
-        CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
-        IndexedWalk(
-            profile, index.data(), index.size(),
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
-            [&] { progress.StepIt(); });
-        copies.Flush();
-        std::vector<std::uint8_t>().swap(index);
-        tilesPicture.Clear();
-        progress.SetPosition(0);
-        return mapPicture;
-    });
+    NoMessages none;
+    return BuildMap(game, TilesFileName, &IndexFileName, MapHandle, progress, none);
 }
 
 Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFileName, RasterHandle& MapHandle,
                              ProgressDisplay& progress, MessageSink& messages)
 {
-    return Guarded([&] {
-        const TGameInfo profile = game;
-        CheckProfile(profile, ConversionKind::TilesToMapSequential);
-        Picture tilesPicture = LoadTileset(TilesFileName);
-        const Raster& tiles = RasterOf(tilesPicture);
-        StartProgress(profile, progress);
-        Picture mapPicture = NewMap(profile, tiles, MapHandle);
-        Raster& map = *mapPicture.Bitmap();
-        CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
-        SequentialWalk(
-            profile,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
-            [&] { progress.StepIt(); },
-            [&] {
-                copies.Flush();
-                messages.ShowMessage(OutOfTilesMessage);
-            });
-        copies.Flush();
-        tilesPicture.Clear();
-        progress.SetPosition(0);
-        return mapPicture;
-    });
+    return BuildMap(game, TilesFileName, nullptr, MapHandle, progress, messages);
+}
+
+SaveReport MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                             const std::string& IndexFileName, const BaseTileset& base, ProgressDisplay& progress)
+{
+    NoMessages none;
+    return CutTileset(game, shownMap, TilesFileName, &IndexFileName, base, progress, none);
+}
+
+SaveReport MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                                const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages)
+{
+    return CutTileset(game, shownMap, TilesFileName, nullptr, base, progress, messages);
 }
 
 void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                        const std::string& IndexFileName, ProgressDisplay& progress)
 {
-    Guarded([&] {
-        const TGameInfo profile = game;
-        CheckProfile(profile, ConversionKind::MapToTilesIndexed);
-        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
-        const Raster& map = RasterOf(shownMap);
-        Picture tilesPicture(
-            std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
-        Raster& tiles = *tilesPicture.Bitmap();
-        StartProgress(profile, progress);
-        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
-        IndexedWalk(
-            profile, index.data(), index.size(),
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
-            [&] { progress.StepIt(); });
-        copies.Flush();
-        tilesPicture.SaveToFile(TilesFileName);
-        std::vector<std::uint8_t>().swap(index);
-        tilesPicture.Clear();
-        progress.SetPosition(0);
-    });
+    MapToTilesIndexed(game, shownMap, TilesFileName, IndexFileName, BaseTileset{}, progress);
 }
 
 void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                           ProgressDisplay& progress, MessageSink& messages)
 {
-    Guarded([&] {
-        const TGameInfo profile = game;
-        CheckProfile(profile, ConversionKind::MapToTilesSequential);
-        const Raster& map = RasterOf(shownMap);
-        Picture tilesPicture;
-        tilesPicture.SetBitmap(std::make_shared<Raster>(
-            NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
-        Raster& tiles = *tilesPicture.Bitmap();
-        ChangeTo8Bits(tiles);
-        TakeColorTable(tiles, map);
-        StartProgress(profile, progress);
-        CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
-        SequentialWalk(
-            profile,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                copies.Add(mx, my, tx, ty);
-            },
-            [&] { progress.StepIt(); },
-            [&] {
-                copies.Flush();
-                messages.ShowMessage(OutOfTilesMessage);
-            });
-        copies.Flush();
-        tilesPicture.SaveToFile(TilesFileName);
-        tilesPicture.Clear();
-        progress.SetPosition(0);
-    });
+    MapToTilesSequential(game, shownMap, TilesFileName, BaseTileset{}, progress, messages);
 }
 
 }  // namespace tesselvar

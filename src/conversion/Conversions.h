@@ -1,7 +1,9 @@
 // The four conversions between a tileset BMP and a whole-map picture.
 #pragma once
 
+#include "conversion/BaseTileset.h"
 #include "conversion/Reporting.h"
+#include "conversion/SaveReport.h"
 #include "platform/Picture.h"
 #include "profiles/GameInfo.h"
 
@@ -17,7 +19,18 @@ Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileNam
 Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFileName,
                              RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages);
 
-// Cuts the shown map picture into a tileset and writes it as a BMP file.
+// Cuts the shown map picture into a tileset and writes it as a BMP file. With a
+// base (one of the profile's tileset size) the tileset starts as the base and
+// each tile takes its last cell that differs from the base, in the base's format;
+// when no tile changes and the base is the file to write, the file is left as it
+// is. The report tells of tiles painted differently in different cells and of
+// colours the base cannot hold.
+SaveReport MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                             const std::string& IndexFileName, const BaseTileset& base, ProgressDisplay& progress);
+SaveReport MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                                const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages);
+
+// The same without a base.
 void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                        const std::string& IndexFileName, ProgressDisplay& progress);
 void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,

@@ -42,13 +42,13 @@ Picture TilesToMap(const TGameInfo& game, const std::string& TilesFileName, cons
     return TilesToMapSequential(game, TilesFileName, MapHandle, progress, messages);
 }
 
-void MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
-                const std::string& indexPath, ProgressDisplay& progress, MessageSink& messages)
+SaveReport MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                      const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
+                      MessageSink& messages)
 {
     if (game.IndexTable)
-        MapToTilesIndexed(game, shownMap, TilesFileName, indexPath, progress);
-    else
-        MapToTilesSequential(game, shownMap, TilesFileName, progress, messages);
+        return MapToTilesIndexed(game, shownMap, TilesFileName, indexPath, base, progress);
+    return MapToTilesSequential(game, shownMap, TilesFileName, base, progress, messages);
 }
 
 std::int64_t CellsPastTileset(const TGameInfo& game)

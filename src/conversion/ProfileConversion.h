@@ -2,8 +2,10 @@
 // share: the checks before a conversion and the choice of walk by the profile.
 #pragma once
 
+#include "conversion/BaseTileset.h"
 #include "conversion/Reporting.h"
 #include "conversion/TileGrid.h"
+#include "conversion/SaveReport.h"
 #include "platform/Picture.h"
 #include "profiles/GameInfo.h"
 
@@ -29,9 +31,10 @@ std::optional<std::string> IndexTableFor(const TGameInfo& game, ConversionKind k
 Picture TilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
                    RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages);
 
-// MapToTilesIndexed or MapToTilesSequential, chosen the same way.
-void MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
-                const std::string& indexPath, ProgressDisplay& progress, MessageSink& messages);
+// MapToTilesIndexed or MapToTilesSequential, chosen the same way, over the base if there is one.
+SaveReport MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
+                      const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
+                      MessageSink& messages);
 
 // How many cells of the sequential walk take a tile number past the tileset's last tile.
 std::int64_t CellsPastTileset(const TGameInfo& game);

@@ -31,21 +31,6 @@ Span Clip(const Rect& rect, const Raster& raster)
             std::min<std::int64_t>(rect.Right, raster.Width), std::min<std::int64_t>(rect.Bottom, raster.Height)};
 }
 
-bool SameFormat(const Raster& a, const Raster& b)
-{
-    if (a.BitsPerPixel != b.BitsPerPixel)
-        return false;
-    if (IsPaletteFormat(a.BitsPerPixel)) {
-        // Asked once per tile copy: whole tables compared as bytes.
-        static_assert(sizeof(RgbQuad) == 4);
-        return a.ColorTable.size() == b.ColorTable.size() &&
-               (a.ColorTable.empty() ||
-                std::memcmp(a.ColorTable.data(), b.ColorTable.data(), a.ColorTable.size() * sizeof(RgbQuad)) == 0);
-    }
-    return a.RedMask == b.RedMask && a.GreenMask == b.GreenMask && a.BlueMask == b.BlueMask &&
-           a.AlphaMask == b.AlphaMask;
-}
-
 // Same format: whole bytes by memcpy, pixels of 1 and 4 bits one by one where
 // the two columns do not start on a byte boundary alike.
 void CopyRowsSameFormat(const Raster& src, std::int32_t sx, std::int32_t sy, Raster& dst, std::int32_t dx,
@@ -77,6 +62,21 @@ void CopyRowsSameFormat(const Raster& src, std::int32_t sx, std::int32_t sy, Ras
 }
 
 }  // namespace
+
+bool SameFormat(const Raster& a, const Raster& b)
+{
+    if (a.BitsPerPixel != b.BitsPerPixel)
+        return false;
+    if (IsPaletteFormat(a.BitsPerPixel)) {
+        // Asked once per tile copy: whole tables compared as bytes.
+        static_assert(sizeof(RgbQuad) == 4);
+        return a.ColorTable.size() == b.ColorTable.size() &&
+               (a.ColorTable.empty() ||
+                std::memcmp(a.ColorTable.data(), b.ColorTable.data(), a.ColorTable.size() * sizeof(RgbQuad)) == 0);
+    }
+    return a.RedMask == b.RedMask && a.GreenMask == b.GreenMask && a.BlueMask == b.BlueMask &&
+           a.AlphaMask == b.AlphaMask;
+}
 
 std::size_t RowStride(std::int32_t width, int bitsPerPixel)
 {

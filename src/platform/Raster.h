@@ -74,6 +74,10 @@ const std::vector<RgbQuad>& GeneralPurposePalette();
 // each pixel taking the nearest colour.
 void ChangeTo8Bits(Raster& raster);
 
+// True when pixels of a and b mean the same colours byte for byte: the same bits
+// per pixel and the same colour table (formats up to 8 bits) or channel masks.
+bool SameFormat(const Raster& a, const Raster& b);
+
 // Copies the rectangle source of src to dst with its top-left corner at
 // (dstX, dstY), clipped to both rasters. Same format: one memcpy per row.
 // Different formats: each pixel becomes the nearest colour of dst's format.

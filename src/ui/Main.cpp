@@ -360,9 +360,15 @@ void TMainForm::SaveAsTileset1Click()
     const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
     if (!indexPath)
         return;
-    BusyCursor busy;
-    FirstMessageOnly messages(*services_, this, game);
-    MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, *ProgressBar, messages);
+    SaveReport report;
+    {
+        BusyCursor busy;
+        FirstMessageOnly messages(*services_, this, game);
+        const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
+        report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
+    }
+    if (!report.Empty())
+        services_->ShowMessage(this, ReportMessage(report));
 }
 
 void TMainForm::SaveAsMap1Click()

@@ -248,6 +248,77 @@ TEST(ConversionCommands, UsageErrorsExitWithTwo)
     EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp"}));
 }
 
+TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
+{
+    // 3 x 2 cells name tiles 5, 0, 2, 5, 7, 0 of a 4 x 2 tileset; 1, 3, 4 and 6 are named by no cell.
+    Workspace ws;
+    const TGameInfo game = Named(GameProfile(Tile, 3, 2, 4, 2, true, 2), "Indexed", GameFolder(ws));
+    ws.Write({game});
+    WriteIndexTable(GameFolder(ws), {5, 0, 0, 0, 2, 0, 5, 0, 7, 0, 0, 0});
+    const std::string tiles = ws.File("tiles.bmp");
+    const Raster source = TilesetRaster(8, 4, 2, Tile);
+    SaveRaster(source, tiles);
+    const std::vector<std::uint8_t> before = ReadBytes(tiles);
+    ASSERT_EQ(ws.Run({"tiles-to-map", tiles, ws.File("map.bmp")}).exitCode, 0);
+
+    // Back over the tileset itself: nothing changed, nothing to report.
+    auto run = ws.Run({"map-to-tiles", ws.File("map.bmp"), tiles});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadBytes(tiles), before);
+
+    // Cells (0, 0) and (1, 1) both show tile 5: painted differently, the later one is kept.
+    Raster map = LoadRaster(ws.File("map.bmp"));
+    FillRect(map, Rect{0, 0, Tile, Tile}, Rgb{255, 0, 0});
+    FillRect(map, Rect{Tile, Tile, 2 * Tile, 2 * Tile}, Rgb{0, 0, 255});
+    SaveRaster(map, ws.File("edited.bmp"));
+    run = ws.Run({"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--base", tiles, "--report",
+                  ws.File("report.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "1 tile was painted differently in different map cells; the last painted cell was kept: "
+                       "tile 5 at cells (0, 0) and (1, 1).\n");
+    EXPECT_EQ(ReadText(ws.File("report.csv")), "tile,column,row,kept\n5,0,0,0\n5,1,1,1\n");
+    const Raster written = LoadRaster(ws.File("new.bmp"));
+    EXPECT_TRUE(SameSquare(written, 1, 1, map, 1, 1, Tile));
+    for (std::int32_t t : {0, 1, 2, 3, 4, 6, 7})
+        EXPECT_TRUE(SameSquare(written, t % 4, t / 4, source, t % 4, t / 4, Tile)) << "tile " << t;
+    EXPECT_EQ(ReadBytes(tiles), before);
+
+    // --no-base over the old tileset: cut anew, tiles no cell names are blank; the conflict is still told.
+    run = ws.Run({"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--no-base", "--report",
+                  ws.File("report.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("tile 5 at cells (0, 0) and (1, 1)."), std::string::npos) << run.err;
+    const Raster fresh = LoadRaster(ws.File("new.bmp"));
+    EXPECT_TRUE(SameSquare(fresh, 1, 1, map, 1, 1, Tile));
+    for (std::int32_t t : {1, 3, 4, 6})
+        EXPECT_TRUE(ZeroSquare(fresh, t % 4, t / 4, Tile)) << "tile " << t;
+
+    // An unedited map with a report file: the file holds the header alone.
+    run = ws.Run({"map-to-tiles", ws.File("map.bmp"), tiles, "--report", ws.File("report.csv")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadText(ws.File("report.csv")), "tile,column,row,kept\n");
+}
+
+TEST(ConversionCommands, BaseOptionsAreChecked)
+{
+    Workspace ws({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("map.bmp"));
+    SaveRaster(TilesetRaster(8, 3, 2, Tile), ws.File("wide.bmp"));
+    auto run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("wide.bmp")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "The base tileset " + ws.File("wide.bmp") +
+                           " is 12 x 8 pixels; the game profile \"Plain\" needs 8 x 8.\n");
+    run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("absent.bmp")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Cannot open file " + ws.File("absent.bmp") + ".\n");
+    run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("wide.bmp"), "--no-base"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(fs::exists(ws.File("out.bmp")));
+}
+
 #ifndef _WIN32
 TEST(ConversionCommands, ProgressBarOnATerminal)
 {

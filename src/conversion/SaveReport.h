@@ -1,0 +1,43 @@
+// What a Save As Tileset could not keep as the modder painted it: tiles painted
+// differently in different map cells, and pixels whose colour the tileset's
+// format cannot hold. Told once after the file is written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tesselvar {
+
+struct CellAt {
+    std::int32_t Column = 0;
+    std::int32_t Row = 0;
+    friend bool operator==(const CellAt&, const CellAt&) = default;
+};
+
+// One tile whose edited cells do not all hold the same pixels.
+struct TileConflict {
+    std::int32_t Tile = 0;      // tile number: row * TilesWidth + column
+    std::vector<CellAt> Cells;  // every edited cell that names the tile, in cell order; the last one was kept
+};
+
+struct SaveReport {
+    std::vector<TileConflict> Conflicts;  // by tile number
+    std::int64_t InexactPixels = 0;       // written as the nearest colour the tileset can hold
+    bool TilesetHasColorTable = true;     // words the colour sentence
+
+    bool Empty() const { return Conflicts.empty() && InexactPixels == 0; }
+};
+
+// The report in sentences, one for conflicts and one for inexact colours, each
+// only when there is something to say; the first five conflicting tiles are named.
+std::vector<std::string> ReportSentences(const SaveReport& report);
+
+// The sentences as one message for the window; empty when there is nothing to report.
+std::string ReportMessage(const SaveReport& report);
+
+// The report as CSV: a header line "tile,column,row,kept" and one line per edited
+// cell of each conflicting tile, kept 1 for the cell that was kept, else 0.
+std::string ReportCsv(const SaveReport& report);
+
+}  // namespace tesselvar

@@ -1,0 +1,78 @@
+// Save As Tileset over an existing tileset: the window tells once what it could not keep.
+#include "UiFixtures.h"
+#include "WindowFixture.h"
+
+#include "platform/Picture.h"
+#include "support/TestSupport.h"
+#include "ui/Main.h"
+
+#include <QAction>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tesselvar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t Colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+
+class SaveAsTilesetTest : public WindowFixture<> {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        fs::create_directories(dir.Path() / "game" / "map");
+        // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
+        WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
+        WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
+        Start("[Games]\nIndexed=" + (dir.Path() / "game").string() +
+              "\n[Indexed]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\n"
+              "IndexSize=1\n");
+        services.openAnswers.push_back(tiles);
+        form->LoadTiles1->trigger();
+    }
+
+    void SaveOverTheTileset()
+    {
+        services.saveAnswers.push_back(tiles);
+        form->SaveAsTileset1->trigger();
+        ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    }
+
+    void PaintCell(int column, int row, Rgb color)
+    {
+        FillRect(*form->MapImage->Picture().Bitmap(), Rect{column * 4, row * 4, column * 4 + 4, row * 4 + 4}, color);
+    }
+
+    std::string tiles = dir.File("tiles.bmp");
+};
+
+TEST_F(SaveAsTilesetTest, UneditedMapSavesTheTilesetBackWithoutAWord)
+{
+    const std::vector<std::uint8_t> before = ReadBytes(tiles);
+    SaveOverTheTileset();
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(ReadBytes(tiles), before);
+}
+
+TEST_F(SaveAsTilesetTest, TileEditedDifferentlyInTwoCellsIsReportedOnceAfterTheSave)
+{
+    PaintCell(0, 0, Rgb{1, 2, 3});    // tile 3, first cell
+    PaintCell(2, 1, Rgb{40, 50, 60});  // tile 3, last cell: kept
+    SaveOverTheTileset();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "1 tile was painted differently in different map cells; the last painted "
+                                         "cell was kept: tile 3 at cells (0, 0) and (2, 1).");
+    EXPECT_FALSE(services.messages[0].busyCursor);
+    Picture written;
+    written.LoadFromFile(tiles);
+    EXPECT_EQ(PixelColor(*written.Bitmap(), 5, 5), (Rgb{40, 50, 60}));
+    EXPECT_EQ(PixelColor(*written.Bitmap(), 1, 1), (Rgb{255, 0, 0}));  // tile 0, unedited
+    EXPECT_EQ(form->ProgressBar->value(), 0);
+}
+
+}  // namespace
+}  // namespace tesselvar::test
