@@ -67,7 +67,8 @@ protected:
             *server_, "[Games]\nDemo Island=/no/such/folder\n[Demo Island]\nTileSize=8\nMapWidth=4\nMapHeight=3\n"
                       "TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
         const std::optional<XWindow> main = program_->WaitForTitle(MainTitle);
-        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows());
+        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows()) << "\nprogram output:\n"
+                          << program_->Output();
         main_ = main->id;
     }
 
