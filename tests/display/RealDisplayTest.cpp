@@ -34,12 +34,18 @@ bool HasMenu(const std::vector<XWindow>& windows)
     return false;
 }
 
-bool HasTitle(const std::vector<XWindow>& windows, const std::string& title)
+// The id of the window titled so, or nothing.
+std::string Titled(const std::vector<XWindow>& windows, const std::string& title)
 {
     for (const XWindow& w : windows)
         if (w.title == title)
-            return true;
-    return false;
+            return w.id;
+    return {};
+}
+
+bool HasTitle(const std::vector<XWindow>& windows, const std::string& title)
+{
+    return !Titled(windows, title).empty();
 }
 
 class RealDisplayTest : public testing::Test {
@@ -61,11 +67,12 @@ protected:
             *server_, "[Games]\nDemo Island=/no/such/folder\n[Demo Island]\nTileSize=8\nMapWidth=4\nMapHeight=3\n"
                       "TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
         const std::optional<XWindow> main = program_->WaitForTitle(MainTitle);
-        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows());
+        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows()) << "\nprogram output:\n"
+                          << program_->Output();
         main_ = main->id;
     }
 
-    // Types the keys into the main window and waits for the windows to pass the test.
+    // Types the keys, into the window given if any, and waits for the windows to pass the test.
     std::vector<XWindow> KeysThenWait(const std::string& keys, const std::string& into,
                                       const std::function<bool(const std::vector<XWindow>&)>& test)
     {
@@ -101,13 +108,15 @@ TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
     // F10 opens File at "Load Tileset..."; four steps down, past the separator, is "Settings...".
     auto windows = KeysThenWait("F10 Down Down Down Down Return", main_,
                                 [](const auto& w) { return HasTitle(w, " Settings"); });
-    ASSERT_TRUE(HasTitle(windows, " Settings")) << Describe(windows);
+    const std::string settings = Titled(windows, " Settings");
+    ASSERT_FALSE(settings.empty()) << Describe(windows);
     // "Set path..." is last in the focus order: OK, Cancel, the grid, then it.
-    windows = KeysThenWait("shift+Tab space", {}, [](const auto& w) { return HasTitle(w, "Select Directory"); });
-    ASSERT_TRUE(HasTitle(windows, "Select Directory")) << Describe(windows);
-    windows = KeysThenWait("Escape", {}, [](const auto& w) { return !HasTitle(w, "Select Directory"); });
+    windows = KeysThenWait("shift+Tab space", settings, [](const auto& w) { return HasTitle(w, "Select Directory"); });
+    const std::string folders = Titled(windows, "Select Directory");
+    ASSERT_FALSE(folders.empty()) << Describe(windows);
+    windows = KeysThenWait("Escape", folders, [](const auto& w) { return !HasTitle(w, "Select Directory"); });
     EXPECT_FALSE(HasTitle(windows, "Select Directory")) << Describe(windows);
-    windows = KeysThenWait("Escape", {}, [](const auto& w) { return !HasTitle(w, " Settings"); });
+    windows = KeysThenWait("Escape", settings, [](const auto& w) { return !HasTitle(w, " Settings"); });
     EXPECT_FALSE(HasTitle(windows, " Settings")) << Describe(windows);
     EXPECT_TRUE(HasTitle(windows, MainTitle)) << Describe(windows);
 }
@@ -117,8 +126,9 @@ TEST_F(RealDisplayTest, AboutBoxReachedFromTheKeyboardHasItsOwnTitle)
     // Alt opens File; right past Game Mode and Zoom stands the About command.
     auto windows = KeysThenWait("alt Right Right Right Return", main_,
                                 [](const auto& w) { return HasTitle(w, "About"); });
-    ASSERT_TRUE(HasTitle(windows, "About")) << Describe(windows);
-    windows = KeysThenWait("Return", {}, [](const auto& w) { return !HasTitle(w, "About"); });
+    const std::string about = Titled(windows, "About");
+    ASSERT_FALSE(about.empty()) << Describe(windows);
+    windows = KeysThenWait("Return", about, [](const auto& w) { return !HasTitle(w, "About"); });
     EXPECT_FALSE(HasTitle(windows, "About")) << Describe(windows);
 }
 

@@ -49,6 +49,8 @@ public:
     RealProgram& operator=(const RealProgram&) = delete;
 
     const TempDir& Folder() const { return dir_; }
+    // What the program printed (standard output and error).
+    std::string Output() const { return ReadText(dir_.File("output.txt")); }
 
     // The program's mapped windows as the server holds them now.
     std::vector<XWindow> Windows() const;
