@@ -89,20 +89,21 @@ Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileNam
         const TGameInfo profile = game;
         CheckProfile(profile);
         Picture tilesPicture = LoadTileset(TilesFileName);
-        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
         const Raster& tiles = RasterOf(tilesPicture);
+        const CopyReach reach = ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
+        IndexTable index = ReadIndexTable(IndexFileName, profile, reach.MapColumns, reach.MapRows);
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
         Raster& map = *mapPicture.Bitmap();
         StartProgress(profile, progress);
         CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
         IndexedWalk(
-            profile, index.data(), index.size(),
+            profile, index.View(), reach,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
                 copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); });
+            [&](std::uint64_t columns) { progress.StepBy(columns); });
         copies.Flush();
-        std::vector<std::uint8_t>().swap(index);
+        std::vector<std::uint8_t>().swap(index.Bytes);
         tilesPicture.Clear();
         progress.SetPosition(0);
         return mapPicture;
@@ -122,11 +123,11 @@ Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFile
         Raster& map = *mapPicture.Bitmap();
         CopyBatch copies(profile, tiles, map, CopyDirection::TilesToMap);
         SequentialWalk(
-            profile,
+            profile, ReachOf(profile, map.Width, map.Height, tiles.Width, tiles.Height),
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
                 copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); },
+            [&](std::uint64_t columns) { progress.StepBy(columns); },
             [&] {
                 copies.Flush();
                 messages.ShowMessage(OutOfTilesMessage);
@@ -144,22 +145,24 @@ void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std
     Guarded([&] {
         const TGameInfo profile = game;
         CheckProfile(profile);
-        std::vector<std::uint8_t> index = ReadIndexTable(IndexFileName);
         const Raster& map = RasterOf(shownMap);
+        const CopyReach reach =
+            ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
+        IndexTable index = ReadIndexTable(IndexFileName, profile, reach.MapColumns, reach.MapRows);
         Picture tilesPicture(
             std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
         Raster& tiles = *tilesPicture.Bitmap();
         StartProgress(profile, progress);
         CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
         IndexedWalk(
-            profile, index.data(), index.size(),
+            profile, index.View(), reach,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
                 copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); });
+            [&](std::uint64_t columns) { progress.StepBy(columns); });
         copies.Flush();
         tilesPicture.SaveToFile(TilesFileName);
-        std::vector<std::uint8_t>().swap(index);
+        std::vector<std::uint8_t>().swap(index.Bytes);
         tilesPicture.Clear();
         progress.SetPosition(0);
     });
@@ -181,11 +184,11 @@ void MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const 
         StartProgress(profile, progress);
         CopyBatch copies(profile, map, tiles, CopyDirection::MapToTiles);
         SequentialWalk(
-            profile,
+            profile, ReachOf(profile, map.Width, map.Height, tiles.Width, tiles.Height),
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
                 copies.Add(mx, my, tx, ty);
             },
-            [&] { progress.StepIt(); },
+            [&](std::uint64_t columns) { progress.StepBy(columns); },
             [&] {
                 copies.Flush();
                 messages.ShowMessage(OutOfTilesMessage);
