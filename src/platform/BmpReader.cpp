@@ -117,6 +117,8 @@ bool MemorySource::Read(void* out, std::size_t size)
 {
     if (size > size_ - position_)
         return false;
+    if (size == 0)
+        return true;  // out may be the null data of an empty buffer
     std::memcpy(out, data_ + position_, size);
     position_ += size;
     return true;

@@ -78,6 +78,7 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
         {"rle8_image_size_4g.bmp", nullptr, 16, 16},                   // the data is what the file holds
         {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},         // rows must be in the file
         {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},      // the table must fit in the file
+        {"rle4_no_data_ubsan.bmp", nullptr, 127, 32832},  // no RLE data at all: a read of 0 bytes into no buffer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
