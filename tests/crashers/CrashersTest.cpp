@@ -79,6 +79,7 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
         {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},         // rows must be in the file
         {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},      // the table must fit in the file
         {"rle4_no_data_ubsan.bmp", nullptr, 127, 32832},  // no RLE data at all: a read of 0 bytes into no buffer
+        {"rle4_tall_narrow_write_back.bmp", nullptr, 5, 11796480},  // 45 MiB of rows, saved below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -95,6 +96,18 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
             }
         }
     }
+}
+
+TEST(BmpCrashers, ATallNarrowPictureIsSavedRowsInBatches)
+{
+    // 11796480 rows of 4 bytes: a list of every row (16 bytes each) took four times the picture.
+    const Raster raster = ReadBmpFile(Crasher("rle4_tall_narrow_write_back.bmp"));
+    test::TempDir dir;
+    WriteBmpFile(raster, dir.File("back.bmp"));
+    EXPECT_EQ(fs::file_size(dir.File("back.bmp")), BmpHeaders(raster).size() + raster.Pixels.size());
+    const Raster back = ReadBmpFile(dir.File("back.bmp"));
+    EXPECT_EQ(back.Height, raster.Height);
+    EXPECT_TRUE(back.Pixels == raster.Pixels);
 }
 
 TEST(BmpCrashers, HostileCorpusFilesAreRefusedOrCheap)
