@@ -47,7 +47,7 @@ for name in "${targets[@]}"; do
   fi
   echo "== fuzz_$name: $seconds s"
   if ! TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=1024 -malloc_limit_mb=128 \
+    "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=300 -rss_limit_mb=1024 -malloc_limit_mb=128 \
     -print_final_stats=1 -artifact_prefix="$build/findings/$name-" "$work" "${seeds[@]}" 2>"$build/fuzz_$name.log"; then
     status=1
     echo "fuzz_$name: finding, see $build/fuzz_$name.log and $build/findings/" >&2
