@@ -3,6 +3,7 @@
 #include "conversion/ProfileConversion.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #ifdef _WIN32
@@ -38,6 +39,16 @@ void TerminalProgress::SetStep(std::int32_t step) { step_ = step; }
 void TerminalProgress::StepIt()
 {
     position_ += step_;
+    Draw();
+}
+
+void TerminalProgress::StepBy(std::uint64_t count)
+{
+    // Far past either end the bar shows the same; the position stays within 32 bits.
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t steps = static_cast<std::int64_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 32));
+    position_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(position_ + steps * step_, low, high));
     Draw();
 }
 

@@ -23,6 +23,7 @@ public:
     void SetStep(std::int32_t step) override;
     void StepIt() override;
     void SetPosition(std::int32_t position) override;
+    void StepBy(std::uint64_t count) override;  // drawn once
 
 private:
     void Draw();

@@ -82,24 +82,24 @@ public:
 };
 
 // The one walk of every conversion: the indexed walk over index when there is one,
-// else the sequential walk. The progress display steps once per completed map
-// column; before each "Error!" the copies gathered so far are made (flush).
+// else the sequential walk, each passing over pairs outside reach that copy nothing.
+// The progress display steps once per completed map column; before each "Error!"
+// the copies gathered so far are made (flush).
 template <typename PairFn, typename FlushFn>
-void Walk(const TGameInfo& profile, const std::vector<std::uint8_t>* index, ProgressDisplay& progress,
+void Walk(const TGameInfo& profile, const IndexTable* index, const CopyReach& reach, ProgressDisplay& progress,
           MessageSink& messages, PairFn&& pair, FlushFn&& flush)
 {
     progress.SetMax(profile.MapWidth);
     progress.SetStep(1);
+    const auto columnsDone = [&](std::uint64_t columns) { progress.StepBy(columns); };
     if (index) {
-        IndexedWalk(profile, index->data(), index->size(), pair, [&] { progress.StepIt(); });
+        IndexedWalk(profile, index->View(), reach, pair, columnsDone);
         return;
     }
-    SequentialWalk(
-        profile, pair, [&] { progress.StepIt(); },
-        [&] {
-            flush();
-            messages.ShowMessage(OutOfTilesMessage);
-        });
+    SequentialWalk(profile, reach, pair, columnsDone, [&] {
+        flush();
+        messages.ShowMessage(OutOfTilesMessage);
+    });
 }
 
 // Both ways from a tileset file to a map picture: check the profile, load the
@@ -111,18 +111,20 @@ Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const 
         const TGameInfo profile = game;
         CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
         Picture tilesPicture = LoadTileset(TilesFileName);
-        std::vector<std::uint8_t> index;
-        if (IndexFileName)
-            index = ReadIndexTable(*IndexFileName);
         const Raster& tiles = RasterOf(tilesPicture);
+        const CopyReach reach =
+            ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
+        IndexTable index;
+        if (IndexFileName)
+            index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
         CopyBatch copies(profile, tiles, *mapPicture.Bitmap(), CopyDirection::TilesToMap);
         Walk(
-            profile, IndexFileName ? &index : nullptr, progress, messages,
+            profile, IndexFileName ? &index : nullptr, reach, progress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { copies.Add(mx, my, tx, ty); },
             [&] { copies.Flush(); });
         copies.Flush();
-        std::vector<std::uint8_t>().swap(index);
+        std::vector<std::uint8_t>().swap(index.Bytes);
         tilesPicture.Clear();
         progress.SetPosition(0);
         return mapPicture;
@@ -156,18 +158,20 @@ SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std:
     return Guarded([&] {
         const TGameInfo profile = game;
         CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
-        std::vector<std::uint8_t> index;
-        if (IndexFileName)
-            index = ReadIndexTable(*IndexFileName);
         const Raster& map = RasterOf(shownMap);
+        const CopyReach reach =
+            ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
+        IndexTable index;
+        if (IndexFileName)
+            index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
         const Raster* baseRaster = BaseRaster(base, profile);
         Picture tilesPicture = NewTileset(profile, map, baseRaster, IndexFileName != nullptr);
         PaintedCells cells(profile, map, *tilesPicture.Bitmap(), baseRaster);
         Walk(
-            profile, IndexFileName ? &index : nullptr, progress, messages,
+            profile, IndexFileName ? &index : nullptr, reach, progress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
             [&] { cells.Flush(); });
-        std::vector<std::uint8_t>().swap(index);
+        std::vector<std::uint8_t>().swap(index.Bytes);
         SaveReport report = cells.Finish();
         SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
         tilesPicture.Clear();

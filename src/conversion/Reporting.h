@@ -13,6 +13,12 @@ public:
     virtual void SetStep(std::int32_t step) = 0;
     virtual void StepIt() = 0;
     virtual void SetPosition(std::int32_t position) = 0;
+    // Exactly what count calls of StepIt() do; displays override it to do it at once.
+    virtual void StepBy(std::uint64_t count)
+    {
+        for (; count > 0; --count)
+            StepIt();
+    }
 };
 
 class MessageSink {
@@ -29,6 +35,7 @@ public:
     void SetStep(std::int32_t) override {}
     void StepIt() override {}
     void SetPosition(std::int32_t) override {}
+    void StepBy(std::uint64_t) override {}
 };
 
 }  // namespace tesselvar

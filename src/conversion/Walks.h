@@ -5,6 +5,12 @@
 //   columnDone()                                  when a map column's last row has been visited,
 // and the sequential walk also
 //   outOfTiles()                                  when its tile cursor has gone a row past the tileset.
+//
+// The conversions walk with a CopyReach: pairs that cannot copy a pixel are left
+// out, and the walk passes over them without visiting them one by one, reporting
+// the columns they complete in bulk through columnsDone(count) (count >= 1) and
+// every outOfTiles() exactly where the cell-by-cell walk has it. Only the pairs
+// differ from that walk; the order of completions and messages is the same.
 #pragma once
 
 #include "platform/Errors.h"
@@ -12,6 +18,7 @@
 #include "conversion/TileGrid.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -32,57 +39,175 @@ inline void TilePosition(std::int32_t n, std::int32_t tilesWidth, std::int32_t& 
     row = n / tilesWidth;
 }
 
-// Driven by the table: one entry of IndexSize bytes per cell, as far as the data
-// goes, past the map's last column too. A trailing partial entry is ignored.
+// How far the copies of a conversion reach, in cells and tiles counted from 0: a map
+// cell or a tileset tile at or past these numbers, or at a negative one, covers no
+// pixel of its raster, so a pair that names it copies nothing. The default reaches
+// everything, negative numbers included.
+struct CopyReach {
+    static constexpr std::int64_t Unbounded = std::numeric_limits<std::int64_t>::max();
+    std::int64_t MapColumns = Unbounded;
+    std::int64_t MapRows = Unbounded;
+    std::int64_t TileColumns = Unbounded;
+    std::int64_t TileRows = Unbounded;
+
+    bool Bounded() const
+    {
+        return MapColumns != Unbounded || MapRows != Unbounded || TileColumns != Unbounded || TileRows != Unbounded;
+    }
+    bool Reaches(std::int64_t mx, std::int64_t my, std::int64_t tx, std::int64_t ty) const
+    {
+        return !Bounded() || (mx >= 0 && my >= 0 && tx >= 0 && ty >= 0 && mx < MapColumns && my < MapRows &&
+                              tx < TileColumns && ty < TileRows);
+    }
+};
+
+// The reach of copies between a map raster and a tileset raster of these sizes in
+// pixels: every square that meets a raster, whole or in part. TileSize must be positive.
+inline CopyReach ReachOf(const TGameInfo& game, std::int64_t mapWidth, std::int64_t mapHeight,
+                         std::int64_t tilesWidth, std::int64_t tilesHeight)
+{
+    const std::int64_t size = game.TileSize;
+    const auto squares = [size](std::int64_t pixels) { return pixels > 0 ? (pixels + size - 1) / size : 0; };
+    return CopyReach{squares(mapWidth), squares(mapHeight), squares(tilesWidth), squares(tilesHeight)};
+}
+
+// Driven by the table: one entry of IndexSize bytes per cell, as far as the table
+// goes, past the map's last column too. A trailing partial entry is ignored. Of the
+// table the walk reads only what the view holds (see IndexTableView): the cells
+// beyond it lie outside the reach, and the columns they complete are counted from the
+// table's length. Column numbers stop at the 32-bit range: no entry past the last
+// such column is visited or counted.
+template <typename PairFn, typename ColumnsFn>
+void IndexedWalk(const TGameInfo& game, const IndexTableView& table, const CopyReach& reach, PairFn&& pair,
+                 ColumnsFn&& columnsDone)
+{
+    if (game.IndexSize < 1 || game.MapHeight < 1)
+        CheckProfile(game, ConversionKind::TilesToMapIndexed);  // refuses such a profile: the walk could not advance
+    const std::uint64_t entrySize = static_cast<std::uint64_t>(game.IndexSize);
+    const std::uint64_t height = static_cast<std::uint64_t>(game.MapHeight);
+    constexpr std::uint64_t columnNumbers = std::uint64_t{1} << 31;
+    const std::uint64_t entries = std::min(table.TableSize / entrySize, columnNumbers * height);
+    if (entries == 0)
+        return;
+    if (game.TilesWidth == 0)
+        throw Error(Messages::DivisionByZero);  // what placing the first entry raises
+    const std::uint64_t complete = entries / height;
+    const std::uint64_t columns =
+        std::min(static_cast<std::uint64_t>(std::max<std::int64_t>(table.Columns, 0)), (entries + height - 1) / height);
+    const std::uint64_t rows = static_cast<std::uint64_t>(std::clamp<std::int64_t>(table.Rows, 0, game.MapHeight));
+    const std::uint8_t* entry = table.Data;
+    for (std::uint64_t mx = 0; mx < columns; ++mx) {
+        const std::uint64_t inColumn = std::min(height, entries - mx * height);
+        const std::uint64_t held = std::min(rows, inColumn);
+        for (std::uint64_t my = 0; my < held; ++my, entry += entrySize) {
+            const std::int32_t n = ReadIndexValue(entry, game.IndexSize);
+            std::int32_t tx;
+            std::int32_t ty;
+            TilePosition(n, game.TilesWidth, tx, ty);
+            if (reach.Reaches(static_cast<std::int64_t>(mx), static_cast<std::int64_t>(my), tx, ty))
+                pair(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(my), tx, ty);
+        }
+        if (inColumn == height)
+            columnsDone(std::uint64_t{1});
+    }
+    const std::uint64_t walked = std::min(columns, complete);
+    if (complete > walked)
+        columnsDone(complete - walked);
+}
+
+// The walk over the whole of data (size bytes), every pair and every column one by one.
 template <typename PairFn, typename ColumnFn>
 void IndexedWalk(const TGameInfo& game, const std::uint8_t* data, std::size_t size, PairFn&& pair,
                  ColumnFn&& columnDone)
 {
-    if (game.IndexSize < 1 || game.MapHeight < 1)
-        CheckProfile(game, ConversionKind::TilesToMapIndexed);  // refuses such a profile: the walk could not advance
-    const std::size_t entrySize = static_cast<std::size_t>(game.IndexSize);
-    const std::size_t entries = size / entrySize;
-    const std::int32_t mapHeight = game.MapHeight;
-    std::int32_t mx = 0;
-    std::int32_t my = 0;
-    const std::uint8_t* entry = data;
-    for (std::size_t k = 0; k < entries; ++k, entry += entrySize) {
-        const std::int32_t n = ReadIndexValue(entry, game.IndexSize);
-        std::int32_t tx;
-        std::int32_t ty;
-        TilePosition(n, game.TilesWidth, tx, ty);
-        pair(mx, my, tx, ty);
-        if (++my >= mapHeight) {
-            my = 0;
+    const IndexTableView all{data, size, CopyReach::Unbounded, std::max(game.MapHeight, 0)};
+    IndexedWalk(game, all, CopyReach{}, pair, [&](std::uint64_t count) {
+        for (; count > 0; --count)
             columnDone();
-            // Columns past the 32-bit range cannot name any cell of a raster.
-            if (mx == std::numeric_limits<std::int32_t>::max())
-                return;
-            ++mx;
-        }
-    }
+    });
 }
 
 // Tile k for the cell at position k in cell order, over the whole map. After the
-// tile cursor wraps to a row below TilesHeight, outOfTiles() is called and the walk goes on.
+// tile cursor wraps to a row below TilesHeight, outOfTiles() is called and the walk
+// goes on. Tile rows stop at the 32-bit range: the walk ends where the cursor would
+// pass the last one. A TilesWidth below 1 moves the cursor down a row at every cell.
+//
+// Cells whose pairs lie outside the reach are passed over in one step each run:
+// the cursor is a position k (tile column k mod TilesWidth, row k div TilesWidth),
+// so the messages fall after every TilesWidth-th cell from the one that first goes
+// a row past the tileset, and completions after every MapHeight-th cell.
+template <typename PairFn, typename ColumnsFn, typename OutOfTilesFn>
+void SequentialWalk(const TGameInfo& game, const CopyReach& reach, PairFn&& pair, ColumnsFn&& columnsDone,
+                    OutOfTilesFn&& outOfTiles)
+{
+    const std::int64_t mapWidth = game.MapWidth;
+    const std::int64_t height = game.MapHeight;
+    if (mapWidth < 1)
+        return;
+    if (height < 1) {
+        columnsDone(static_cast<std::uint64_t>(mapWidth));  // columns without cells
+        return;
+    }
+    const std::int64_t width = std::max<std::int64_t>(game.TilesWidth, 1);
+    const std::int64_t firstReport = std::max<std::int64_t>(1, std::int64_t{game.TilesHeight} + 1);  // in wraps
+    const std::int64_t cursorEnd = width << 31;  // the wrap that would pass tile row 2^31 - 1
+    const auto done = [&](std::int64_t count) {
+        if (count > 0)
+            columnsDone(static_cast<std::uint64_t>(count));
+    };
+    // Moves the cursor on from `from` cells walked to `to`, with the messages and
+    // completions of those cells in order; false where the walk ends.
+    const auto advance = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t p = from; p < to;) {
+            const std::int64_t event = std::min(width * std::max(p / width + 1, firstReport), cursorEnd);
+            if (event > to) {
+                done(to / height - p / height);
+                return true;
+            }
+            done((event - 1) / height - p / height);
+            if (event == cursorEnd)
+                return false;
+            outOfTiles();
+            if (event % height == 0)
+                done(1);
+            p = event;
+        }
+        return true;
+    };
+    // Pairs can only come from cells before this one: later ones take tiles below the reach.
+    const std::int64_t reachedCells =
+        reach.TileRows >= CopyReach::Unbounded / width ? CopyReach::Unbounded : width * reach.TileRows;
+    const std::int64_t columns = std::min(mapWidth, reach.MapColumns);
+    const std::int64_t rows = std::min(height, reach.MapRows);
+    std::int64_t walked = 0;
+    for (std::int64_t mx = 0; mx < columns && walked < reachedCells; ++mx) {
+        const std::int64_t end = std::min(walked + rows, reachedCells);
+        for (std::int64_t k = walked; k < end; ++k) {
+            const auto tx = static_cast<std::int32_t>(k % width);
+            const auto ty = static_cast<std::int32_t>(k / width);
+            if (reach.Reaches(mx, k - walked, tx, ty))
+                pair(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(k - walked), tx, ty);
+            if (!advance(k, k + 1))
+                return;
+        }
+        if (!advance(std::max(end, walked), walked + height))
+            return;
+        walked += height;
+    }
+    advance(walked, mapWidth * height);
+}
+
+// The walk over every cell of the map, every pair and every column one by one.
 template <typename PairFn, typename ColumnFn, typename OutOfTilesFn>
 void SequentialWalk(const TGameInfo& game, PairFn&& pair, ColumnFn&& columnDone, OutOfTilesFn&& outOfTiles)
 {
-    std::int32_t tx = 0;
-    std::int32_t ty = 0;
-    for (std::int32_t mx = 0; mx < game.MapWidth; ++mx) {
-        for (std::int32_t my = 0; my < game.MapHeight; ++my) {
-            pair(mx, my, tx, ty);
-            if (++tx >= game.TilesWidth) {
-                tx = 0;
-                if (ty == std::numeric_limits<std::int32_t>::max())
-                    return;  // no tile row past the 32-bit range; nothing left to reach
-                if (++ty > game.TilesHeight)
-                    outOfTiles();
-            }
-        }
-        columnDone();
-    }
+    SequentialWalk(
+        game, CopyReach{}, pair,
+        [&](std::uint64_t count) {
+            for (; count > 0; --count)
+                columnDone();
+        },
+        outOfTiles);
 }
 
 }  // namespace tesselvar

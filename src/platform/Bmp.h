@@ -7,8 +7,15 @@
 // or top-down; short colour tables; pixel data at the file header's offset.
 // Errors: "Bitmap image is not valid" for a wrong signature or malformed
 // headers, "Stream read error" for a file too short for its headers or pixels.
-// Sizes are checked against the file length before anything is allocated;
-// RLE images, whose data can be tiny, are limited to RlePixelLimit pixels.
+// Sizes are checked against the file length before anything is allocated, in
+// the bytes the raster will take (rows padded to 4 bytes): an uncompressed
+// picture's rows must all be in the file (the last one may lack its padding);
+// an RLE picture, whose data can be tiny, is refused as not valid when its
+// raster would exceed both RleRasterFloor (64 MiB) and RleBytesPerFileByte (1024)
+// bytes per byte of the file. A byte pair of RLE data encodes at most 255
+// pixels, so no real RLE picture comes near that ratio. The colour table
+// a header claims must fit in the file, too.
+// A file that is not a regular file (a folder, FIFO, device or socket) cannot be opened.
 //
 // Write: the raster's own format and colour table, a 40-byte header (bit
 // fields only where the masks are not the default ones; a 108-byte header when
@@ -24,8 +31,14 @@
 
 namespace tesselvar {
 
-// RLE images may have at most this many pixels (1 Gi; a big game map has 140 Mi).
-inline constexpr std::uint64_t RlePixelLimit = std::uint64_t{1} << 30;
+// The RLE limit above, and its test on a raster's padded size in bytes.
+inline constexpr std::uint64_t RleRasterFloor = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t RleBytesPerFileByte = 1024;
+inline bool RleRasterAllowed(std::uint64_t rasterBytes, std::uint64_t fileBytes)
+{
+    // rasterBytes <= RleBytesPerFileByte * fileBytes, without overflow (a raster has at most 2^62 bytes).
+    return rasterBytes <= RleRasterFloor || (rasterBytes + RleBytesPerFileByte - 1) / RleBytesPerFileByte <= fileBytes;
+}
 
 // Bytes read in order from a file or from memory.
 class ByteSource {
@@ -76,7 +89,8 @@ private:
 Raster ReadBmp(ByteSource& source);
 Raster ReadBmp(const void* data, std::size_t size);
 
-// Reads a BMP file; a file that cannot be opened raises "Cannot open file %s".
+// Reads a BMP file; a file that cannot be opened, or is not a regular file,
+// raises "Cannot open file %s".
 Raster ReadBmpFile(const std::string& fileName);
 
 // The file and info headers, masks and colour table that WriteBmpFile puts before the rows.

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -119,6 +117,8 @@ bool MemorySource::Read(void* out, std::size_t size)
 {
     if (size > size_ - position_)
         return false;
+    if (size == 0)
+        return true;  // out may be the null data of an empty buffer
     std::memcpy(out, data_ + position_, size);
     position_ += size;
     return true;
@@ -309,7 +309,7 @@ Raster ReadBmp(ByteSource& source)
     raster.Stride = stride;
 
     if (compression == Rle8 || compression == Rle4) {
-        if (std::uint64_t(width) * std::uint64_t(height) > RlePixelLimit)
+        if (!RleRasterAllowed(std::uint64_t{stride} * std::uint64_t(height), fileSize))
             NotValid();
         const std::uint64_t dataSize = (imageSize != 0 && imageSize < available) ? imageSize : available;
         std::vector<std::uint8_t> data(static_cast<std::size_t>(dataSize));
@@ -349,10 +349,7 @@ Raster ReadBmp(const void* data, std::size_t size)
 
 Raster ReadBmpFile(const std::string& fileName)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(std::u8string(fileName.begin(), fileName.end())), ec))
-        throw Error(Messages::CannotOpenFile(fileName));
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(fileName, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
     if (!file)
         throw Error(Messages::CannotOpenFile(fileName));
     FileSource source(file.get());

@@ -86,13 +86,21 @@ void WriteBmpFile(const Raster& raster, const std::string& fileName)
     if (!writer.Open())
         throw Error(Messages::CannotCreateFile(fileName));
     const std::string headers = BmpHeaders(raster);
-    // Headers, then the rows bottom-up, straight from the raster.
+    // Headers, then the rows bottom-up, straight from the raster, a batch of rows a call
+    // (a list of every row of a tall, narrow picture would outweigh the picture).
+    constexpr std::size_t RowsPerWrite = 1024;
     std::vector<ReplacingFileWriter::ByteSpan> pieces;
-    pieces.reserve(static_cast<std::size_t>(std::max(raster.Height, 0)) + 1);
+    pieces.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max(raster.Height, 0)), RowsPerWrite) + 1);
     pieces.push_back({headers.data(), headers.size()});
-    for (std::int32_t y = raster.Height - 1; y >= 0; --y)
-        pieces.push_back({raster.Row(y), raster.Stride});
-    if (!writer.WriteSpans(pieces.data(), pieces.size()))
+    bool ok = true;
+    std::int32_t y = raster.Height - 1;
+    do {
+        for (; y >= 0 && pieces.size() < RowsPerWrite; --y)
+            pieces.push_back({raster.Row(y), raster.Stride});
+        ok = writer.WriteSpans(pieces.data(), pieces.size());
+        pieces.clear();
+    } while (ok && y >= 0);
+    if (!ok)
         throw StreamError(Messages::StreamWrite);
     if (!writer.Commit()) {
         if (writer.ReplaceFailed())

@@ -2,17 +2,21 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <memory>
+#include <limits>
 #include <system_error>
 
 #ifdef _WIN32
+#include <io.h>
 #include <share.h>
 #include <windows.h>
 #else
 #include "platform/VectorIo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -27,10 +31,6 @@ fs::path PathOf(const std::string& fileName)
     return fs::path(std::u8string(fileName.begin(), fileName.end()));
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::FILE* OpenFile(const std::string& fileName, const char* mode)
@@ -43,45 +43,134 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode)
 #endif
 }
 
+std::FILE* OpenRegularFile(const std::string& fileName)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::file_status status = fs::status(PathOf(fileName), ec);
+    if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    std::FILE* file = OpenFile(fileName, "rb");
+    if (!file)
+        return nullptr;
+    // A device name (CON, COM1) or a pipe opens as something other than a disk file.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return file;
+#else
+    // Tested before opening, so that a device is never opened; opened without
+    // blocking and tested again, in case a FIFO took the file's place meanwhile.
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return nullptr;
+    if (!S_ISREG(status.st_mode)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    const auto refuse = [fd](int error) -> std::FILE* {
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    };
+    if (::fstat(fd, &status) != 0)
+        return refuse(errno);
+    if (!S_ISREG(status.st_mode))
+        return refuse(EACCES);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return refuse(errno);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        return refuse(errno);
+    return file;
+#endif
+}
+
 bool FileExists(const std::string& fileName)
 {
     std::error_code ec;
     return fs::is_regular_file(PathOf(fileName), ec);
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
+FileReader::FileReader(const std::string& fileName)
 {
-    std::error_code ec;
-    if (fs::is_directory(PathOf(fileName), ec))
-        throw InOutError(ErrorCode::AccessDenied);
-    std::unique_ptr<std::FILE, FileCloser> file(OpenFile(fileName, "rb"));
-    if (!file)
+    file_ = OpenRegularFile(fileName);
+    if (!file_)
         RaiseLastInOutError();
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
+#ifdef _WIN32
+    const bool sized = _fseeki64(file_, 0, SEEK_END) == 0;
+    const __int64 end = sized ? _ftelli64(file_) : -1;
+#else
+    const bool sized = fseeko(file_, 0, SEEK_END) == 0;
+    const off_t end = sized ? ftello(file_) : -1;
+#endif
+    if (end < 0)
         RaiseLastInOutError();
-    const long size = std::ftell(file.get());
-    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
+    size_ = static_cast<std::uint64_t>(end);
+}
+
+FileReader::~FileReader()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+void FileReader::ReadAt(std::uint64_t offset, void* out, std::size_t size)
+{
+    if (size == 0)
+        return;
+#ifdef _WIN32
+    const bool placed = _fseeki64(file_, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    const bool placed = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    if (!placed)
         RaiseLastInOutError();
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    if (!data.empty()) {
-        const std::size_t got = std::fread(data.data(), 1, data.size(), file.get());
-        if (got != data.size()) {
-            if (std::ferror(file.get()))
-                RaiseLastInOutError();
-            throw InOutError(ErrorCode::ReadBeyondEnd);
-        }
+    const std::size_t got = std::fread(out, 1, size, file_);
+    if (got != size) {
+        if (std::ferror(file_))
+            RaiseLastInOutError();
+        throw InOutError(ErrorCode::ReadBeyondEnd);
     }
-    if (std::fclose(file.release()) != 0)
+}
+
+void FileReader::Close()
+{
+    std::FILE* file = file_;
+    file_ = nullptr;
+    if (file && std::fclose(file) != 0)
         RaiseLastInOutError();
+}
+
+FileTooLarge::FileTooLarge(std::uint64_t size, std::uint64_t limit)
+    : Error("The file is " + std::to_string(size) + " bytes long, more than the " + std::to_string(limit) +
+            " bytes that are read"),
+      size_(size)
+{
+}
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxSize)
+{
+    FileReader file(fileName);
+    if (file.Size() > maxSize || file.Size() > std::numeric_limits<std::size_t>::max())
+        throw FileTooLarge(file.Size(), std::min<std::uint64_t>(maxSize, std::numeric_limits<std::size_t>::max()));
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(file.Size()));
+    file.ReadAt(0, data.data(), data.size());
+    file.Close();
     return data;
 }
 
 RecordFileReader::RecordFileReader(const std::string& fileName, std::size_t recordSize) : recordSize_(recordSize)
 {
-    std::error_code ec;
-    if (fs::is_directory(PathOf(fileName), ec))
-        throw InOutError(ErrorCode::AccessDenied);
-    file_ = OpenFile(fileName, "rb");
+    file_ = OpenRegularFile(fileName);
     if (!file_)
         RaiseLastInOutError();
 }

@@ -1,7 +1,11 @@
 // File access shared by the readers and writers: existence test, whole-file
 // reads that raise the file errors, and replace-by-rename writes (ReplacingFileWriter.h).
+//
+// Every reader opens only regular files: a folder, FIFO, device or socket is
+// refused at once, without waiting for a writer and without reading from it.
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/ReplacingFileWriter.h"
 
 #include <cstddef>
@@ -15,13 +19,50 @@ namespace tesselvar {
 // Opens a file named in UTF-8 with fopen semantics; nullptr on failure (errno set).
 std::FILE* OpenFile(const std::string& fileName, const char* mode);
 
+// Opens an existing regular file for reading (binary, shared access) without
+// blocking. nullptr on failure, the system's last error set; a folder, FIFO,
+// device or socket is refused as access denied, without being read.
+std::FILE* OpenRegularFile(const std::string& fileName);
+
 // True when fileName names an existing file that is not a folder.
 bool FileExists(const std::string& fileName);
 
+// A regular file opened read-only with shared access, read in pieces.
+// Raises InOutError: the system's number when open, size, seek, read or close
+// fails (AccessDenied for what is not a regular file), ReadBeyondEnd when a
+// read delivers fewer bytes than asked for.
+class FileReader {
+public:
+    explicit FileReader(const std::string& fileName);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+    // Reads exactly size bytes from offset.
+    void ReadAt(std::uint64_t offset, void* out, std::size_t size);
+    void Close();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
+// A file that is longer than a reader takes.
+class FileTooLarge : public Error {
+public:
+    FileTooLarge(std::uint64_t size, std::uint64_t limit);
+    std::uint64_t Size() const noexcept { return size_; }
+
+private:
+    std::uint64_t size_;
+};
+
 // Reads the whole file, opened read-only, in one read into a buffer of its exact
-// size. Raises InOutError: the system's number when open, size or read fails,
-// ReadBeyondEnd when the read delivers fewer bytes than the size.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName);
+// size. Raises the errors of FileReader, and FileTooLarge, before allocating,
+// for a file of more than maxSize bytes.
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName,
+                                        std::uint64_t maxSize = UINT64_MAX);
 
 // Reads a file of fixed-size records in order, opened read-only with shared access.
 // Raises InOutError: the system's number when open, read or close fails,

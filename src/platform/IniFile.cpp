@@ -106,7 +106,11 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
 {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(fileName_);
+        bytes = ReadWholeFile(fileName_, IniMaxFileSize);
+    } catch (const FileTooLarge& e) {
+        throw Error("The settings file " + FullPath(fileName_) + " is " + std::to_string(e.Size()) +
+                    " bytes long; settings files of more than " + std::to_string(IniMaxFileSize) +
+                    " bytes (16 MB) are not read");
     } catch (const InOutError& error) {
         if (error.Code() != ErrorCode::FileNotFound)
             readError_ = error.Code();

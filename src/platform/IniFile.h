@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,10 +14,13 @@ namespace tesselvar {
 
 inline constexpr std::size_t IniListingBufferSize = 8192;  // the key-listing buffer
 inline constexpr std::size_t IniMaxValueLength = 1023;     // longest value a read delivers
+inline constexpr std::uint64_t IniMaxFileSize = std::uint64_t{16} << 20;  // longest file that is read (16 MiB)
 
 class IniFile {
 public:
     // Reads the file. A missing or unreadable file reads as empty; ReadError() tells them apart.
+    // A file of more than IniMaxFileSize bytes is refused, before it is read, with an Error that
+    // names it and its length.
     explicit IniFile(std::string fileName);
     // Works on the given text; Save() stores it under fileName.
     IniFile(std::string fileName, std::string_view text);

@@ -17,6 +17,7 @@ public:
     void SetStep(std::int32_t step) override;
     void StepIt() override;
     void SetPosition(std::int32_t position) override;
+    void StepBy(std::uint64_t count) override;  // one repaint, however many steps
 
     std::int32_t Step() const { return step_; }
 

@@ -260,7 +260,8 @@ TEST_F(Conversions, IndexTableLongerThanTheMapWritesNothingOutsideIt)
 
 TEST_F(Conversions, IndexTableFailuresStopBeforeAnythingIsMadeOrWritten)
 {
-    const TGameInfo game = GameProfile(4, 2, 2, 2, 2, true, 1);
+    // 8 x 8 cells: more entries than the short file below delivers.
+    const TGameInfo game = GameProfile(4, 8, 8, 2, 2, true, 1);
     const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
     struct Case {
         std::string indexFile;

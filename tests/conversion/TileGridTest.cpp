@@ -113,15 +113,60 @@ TEST(ReadIndexTable, ReadsTheWholeFile)
     test::TempDir dir;
     const std::vector<std::uint8_t> bytes = {5, 0, 2, 1, 9};
     test::WriteBytes(dir.File("index.tbl"), bytes);
-    EXPECT_EQ(ReadIndexTable(dir.File("index.tbl")), bytes);
+    TGameInfo game = Profile();
+    game.IndexSize = 1;
+    const IndexTable table = ReadIndexTable(dir.File("index.tbl"), game, game.MapWidth, game.MapHeight);
+    EXPECT_EQ(table.Bytes, bytes);
+    EXPECT_EQ(table.TableSize, 5u);
     test::WriteBytes(dir.File("empty.tbl"), {});
-    EXPECT_TRUE(ReadIndexTable(dir.File("empty.tbl")).empty());
+    EXPECT_TRUE(ReadIndexTable(dir.File("empty.tbl"), game, game.MapWidth, game.MapHeight).Bytes.empty());
 }
+
+TEST(ReadIndexTable, ReadsOnlyTheCellsThatCanMatter)
+{
+    // 13 entries: 4 whole columns and one entry of a fifth.
+    test::TempDir dir;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t k = 0; k < 13; ++k)
+        bytes.insert(bytes.end(), {k, 0});
+    test::WriteBytes(dir.File("index.tbl"), bytes);
+    const TGameInfo game = Profile();  // 3 rows, entries of 2 bytes
+    const auto entries = [](const IndexTable& table) {
+        std::vector<int> numbers;
+        for (std::size_t i = 0; i < table.Bytes.size(); i += 2)
+            numbers.push_back(table.Bytes[i]);
+        return numbers;
+    };
+    struct Case {
+        std::int64_t columns, rows;
+        std::vector<int> numbers;
+        std::int64_t heldColumns, heldRows;
+    } const cases[] = {
+        {2, 3, {0, 1, 2, 3, 4, 5}, 2, 3},                // whole columns: one read
+        {2, 9, {0, 1, 2, 3, 4, 5}, 2, 3},                // rows past the map's height
+        {9, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 5, 3},  // as far as the table goes
+        {9, 2, {0, 1, 3, 4, 6, 7, 9, 10, 12}, 5, 2},     // the first two cells of each column
+        {9, 1, {0, 3, 6, 9, 12}, 5, 1},
+        {0, 3, {}, 0, 0},
+        {3, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const IndexTable table = ReadIndexTable(dir.File("index.tbl"), game, c.columns, c.rows);
+        EXPECT_EQ(entries(table), c.numbers) << c.columns << " columns, " << c.rows << " rows";
+        EXPECT_EQ(table.TableSize, 26u);
+        if (!c.numbers.empty()) {
+            EXPECT_EQ(table.Columns, c.heldColumns);
+            EXPECT_EQ(table.Rows, c.heldRows);
+        }
+    }
+}
+
+constexpr std::int64_t CopyColumnsAll = std::numeric_limits<std::int64_t>::max();
 
 void ExpectInOutError(const std::string& fileName, int code, const std::string& message)
 {
     try {
-        ReadIndexTable(fileName);
+        ReadIndexTable(fileName, Profile(), CopyColumnsAll, 3);
         ADD_FAILURE() << "no error for " << fileName;
     } catch (const InOutError& e) {
         EXPECT_EQ(e.Code(), code) << fileName;

@@ -1,0 +1,75 @@
+// The BMP reader from memory and from a file (the same result either way, within the
+// limits the reader states), then every picture it reads written and read back unchanged.
+#include "FuzzSupport.h"
+#include "platform/Bmp.h"
+#include "platform/Errors.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tesselvar;
+using fuzz::Finding;
+
+namespace {
+
+std::optional<Raster> Read(const std::function<Raster()>& read, std::string& error)
+{
+    try {
+        return read();
+    } catch (const Error& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+// The table a written picture carries: an empty one goes out as all black.
+std::vector<RgbQuad> WrittenTable(const Raster& r)
+{
+    if (r.BitsPerPixel <= 8 && r.ColorTable.empty())
+        return std::vector<RgbQuad>(std::size_t{1} << r.BitsPerPixel);
+    return r.ColorTable;
+}
+
+void ExpectSame(const Raster& a, const Raster& b, const char* what)
+{
+    if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel || a.Stride != b.Stride)
+        Finding(std::string(what) + ": size or format differs");
+    if (a.Pixels != b.Pixels)
+        Finding(std::string(what) + ": pixels differ");
+    if (WrittenTable(a) != WrittenTable(b))
+        Finding(std::string(what) + ": colour table differs");
+    if (a.BitsPerPixel >= 16 &&
+        (a.RedMask != b.RedMask || a.GreenMask != b.GreenMask || a.BlueMask != b.BlueMask || a.AlphaMask != b.AlphaMask))
+        Finding(std::string(what) + ": masks differ");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string memoryError;
+    const std::optional<Raster> raster = Read([&] { return ReadBmp(data, size); }, memoryError);
+    if (raster && !RleRasterAllowed(raster->Pixels.size(), size))
+        Finding("a raster of " + std::to_string(raster->Pixels.size()) + " bytes from " + std::to_string(size));
+
+    const std::string file = fuzz::ScratchFile("in.bmp");
+    fuzz::WriteFile(file, data, size);
+    std::string fileError;
+    const std::optional<Raster> fromFile = Read([&] { return ReadBmpFile(file); }, fileError);
+    if (raster.has_value() != fromFile.has_value() || memoryError != fileError)
+        Finding("memory and file disagree: \"" + memoryError + "\" against \"" + fileError + "\"");
+    if (!raster)
+        return 0;
+    ExpectSame(*raster, *fromFile, "file against memory");
+
+    const std::string out = fuzz::ScratchFile("out.bmp");
+    WriteBmpFile(*raster, out);
+    std::string backError;
+    const std::optional<Raster> back = Read([&] { return ReadBmpFile(out); }, backError);
+    if (!back)
+        Finding("a written picture does not read back: " + backError);
+    ExpectSame(*raster, *back, "written and read back");
+    return 0;
+}

@@ -1,0 +1,230 @@
+// The index table through both walks and the four conversions, on small profiles
+// and pictures drawn from the input: each conversion (batched copies, the walks
+// passing over what copies nothing, only the useful part of the table read)
+// against a reference that copies tile by tile in the cell-by-cell walk's order.
+#include "FuzzSupport.h"
+#include "conversion/Conversions.h"
+#include "conversion/SquareCopy.h"
+#include "conversion/Walks.h"
+#include "platform/Bmp.h"
+#include "platform/Errors.h"
+#include "platform/Picture.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tesselvar;
+using fuzz::Finding;
+
+namespace {
+
+class StepCount final : public ProgressDisplay {
+public:
+    std::uint64_t steps = 0;
+    void SetMax(std::int32_t) override {}
+    void SetStep(std::int32_t) override {}
+    void StepIt() override { ++steps; }
+    void StepBy(std::uint64_t count) override { steps += count; }
+    void SetPosition(std::int32_t) override {}
+};
+
+class MessageCount final : public MessageSink {
+public:
+    std::uint64_t count = 0;
+    void ShowMessage(const std::string&) override { ++count; }
+};
+
+struct Outcome {
+    std::optional<Raster> raster;  // the map built, or the tileset written (empty: none written)
+    std::string error;
+    std::uint64_t steps = 0;
+    std::uint64_t messages = 0;
+};
+
+// A raster whose every pixel byte tells where it lies.
+Raster Patterned(std::int32_t width, std::int32_t height, int bits, std::uint8_t seed)
+{
+    Raster r = NewRaster(width, height, bits);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::size_t i = 0; i < r.Stride; ++i)
+            r.Row(y)[i] = static_cast<std::uint8_t>(seed + y * 31 + i * 7);
+    if (bits == 8)
+        for (std::size_t i = 0; i < r.ColorTable.size(); ++i)
+            r.ColorTable[i] = RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
+                                      static_cast<std::uint8_t>(255 - i), 0};
+    return r;
+}
+
+void Compare(const Outcome& got, const Outcome& want, const char* what)
+{
+    if (got.error != want.error)
+        Finding(std::string(what) + ": error \"" + got.error + "\", reference \"" + want.error + "\"");
+    if (got.steps != want.steps)
+        Finding(std::string(what) + ": " + std::to_string(got.steps) + " progress steps, reference " +
+                std::to_string(want.steps));
+    if (got.messages != want.messages)
+        Finding(std::string(what) + ": " + std::to_string(got.messages) + " messages, reference " +
+                std::to_string(want.messages));
+    if (got.raster.has_value() != want.raster.has_value())
+        Finding(std::string(what) + ": a picture on one side only");
+    if (got.raster && (got.raster->Width != want.raster->Width || got.raster->Height != want.raster->Height ||
+                       got.raster->BitsPerPixel != want.raster->BitsPerPixel || got.raster->Pixels != want.raster->Pixels))
+        Finding(std::string(what) + ": pixels differ from the reference");
+}
+
+template <typename Body>
+void Run(Outcome& outcome, Body&& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        outcome.error = e.what();
+    }
+}
+
+std::optional<Raster> Written(const std::string& file)
+{
+    if (!std::filesystem::exists(file))
+        return std::nullopt;
+    Raster r = ReadBmpFile(file);
+    std::filesystem::remove(file);
+    return r;
+}
+
+// The tileset a sequential map-to-tiles starts from: 8 bits, the map's colour table
+// where the map has one (pixels that would point past it start at its first entry).
+Raster SequentialTileset(const TGameInfo& game, const Raster& map)
+{
+    Raster tiles = NewCompatibleRaster(Raster{}, game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize);
+    ChangeTo8Bits(tiles);
+    if (map.BitsPerPixel <= 8 && !map.ColorTable.empty()) {
+        tiles.ColorTable = map.ColorTable;
+        if (!tiles.Pixels.empty() && tiles.Pixels.front() >= tiles.ColorTable.size())
+            std::fill(tiles.Pixels.begin(), tiles.Pixels.end(), std::uint8_t{0});
+    }
+    return tiles;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Bytes in(data, size);
+    TGameInfo game;
+    game.Name = "Fuzz";
+    game.TileSize = in.Range(1, 4);
+    game.MapWidth = in.Range(1, 6);
+    game.MapHeight = in.Range(1, 6);
+    game.TilesWidth = in.Range(0, 5);
+    game.TilesHeight = in.Range(1, 5);
+    game.IndexSize = in.Range(1, 5);
+    const int bits = in.Range(0, 1) ? 24 : 8;
+    // Pictures a little smaller or larger than the profile says, partial squares included.
+    const std::int32_t tilesWidth = std::max(1, game.TilesWidth * game.TileSize + in.Range(-3, 3));
+    const std::int32_t tilesHeight = std::max(1, game.TilesHeight * game.TileSize + in.Range(-3, 3));
+    const std::int32_t mapWidth = std::max(1, game.MapWidth * game.TileSize + in.Range(-3, 3));
+    const std::int32_t mapHeight = std::max(1, game.MapHeight * game.TileSize + in.Range(-3, 3));
+    const std::vector<std::uint8_t> table(in.Rest(), in.Rest() + in.RestSize());
+
+    const std::string indexFile = fuzz::ScratchFile("index.tbl");
+    const std::string tilesFile = fuzz::ScratchFile("tiles.bmp");
+    const std::string outFile = fuzz::ScratchFile("out.bmp");
+    fuzz::WriteFile(indexFile, table.data(), table.size());
+    WriteBmpFile(Patterned(tilesWidth, tilesHeight, bits, 1), tilesFile);
+    const Raster tiles = ReadBmpFile(tilesFile);
+    const Raster shown = Patterned(mapWidth, mapHeight, bits, 101);
+    const Picture shownMap(std::make_shared<Raster>(shown));
+
+    // Tiles to map, indexed.
+    {
+        Outcome got;
+        StepCount progress;
+        RasterHandle handle;
+        Run(got, [&] { got.raster = *TilesToMapIndexed(game, tilesFile, indexFile, handle, progress).Bitmap(); });
+        got.steps = progress.steps;
+        Outcome want;
+        Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
+        Run(want, [&] {
+            IndexedWalk(
+                game, table.data(), table.size(),
+                [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                    CopySquare(game, tiles, tx, ty, map, mx, my);
+                },
+                [&] { ++want.steps; });
+            want.raster = map;
+        });
+        Compare(got, want, "tiles to map, indexed");
+    }
+    // Map to tiles, indexed.
+    {
+        Outcome got;
+        StepCount progress;
+        Run(got, [&] { MapToTilesIndexed(game, shownMap, outFile, indexFile, progress); });
+        got.steps = progress.steps;
+        if (got.error.empty())
+            got.raster = Written(outFile);
+        Outcome want;
+        Raster out = NewCompatibleRaster(shown, game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize);
+        Run(want, [&] {
+            IndexedWalk(
+                game, table.data(), table.size(),
+                [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                    CopySquare(game, shown, mx, my, out, tx, ty);
+                },
+                [&] { ++want.steps; });
+            if (!out.Empty())
+                want.raster = out;
+        });
+        std::filesystem::remove(outFile);
+        Compare(got, want, "map to tiles, indexed");
+    }
+    if (game.TilesWidth < 1)
+        return 0;  // the sequential conversions refuse such a profile before they start
+    // Tiles to map, sequential.
+    {
+        Outcome got;
+        StepCount progress;
+        MessageCount messages;
+        RasterHandle handle;
+        Run(got, [&] {
+            got.raster = *TilesToMapSequential(game, tilesFile, handle, progress, messages).Bitmap();
+        });
+        got.steps = progress.steps;
+        got.messages = messages.count;
+        Outcome want;
+        Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
+        SequentialWalk(
+            game,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(game, tiles, tx, ty, map, mx, my);
+            },
+            [&] { ++want.steps; }, [&] { ++want.messages; });
+        want.raster = map;
+        Compare(got, want, "tiles to map, sequential");
+    }
+    // Map to tiles, sequential.
+    {
+        Outcome got;
+        StepCount progress;
+        MessageCount messages;
+        Run(got, [&] { MapToTilesSequential(game, shownMap, outFile, progress, messages); });
+        got.steps = progress.steps;
+        got.messages = messages.count;
+        if (got.error.empty())
+            got.raster = Written(outFile);
+        Outcome want;
+        Raster out = SequentialTileset(game, shown);
+        SequentialWalk(
+            game,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                CopySquare(game, shown, mx, my, out, tx, ty);
+            },
+            [&] { ++want.steps; }, [&] { ++want.messages; });
+        want.raster = out;
+        Compare(got, want, "map to tiles, sequential");
+    }
+    return 0;
+}

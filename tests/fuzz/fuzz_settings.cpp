@@ -1,0 +1,94 @@
+// The settings file and its profiles: read, written back, read again. A profile
+// whose name and folder the INI syntax can hold comes back with the same values.
+#include "FuzzSupport.h"
+#include "platform/IniFile.h"
+#include "profiles/Profiles.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace tesselvar;
+using fuzz::Finding;
+
+namespace {
+
+bool Plain(std::string_view text, bool isName)
+{
+    if (text.empty())
+        return !isName;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; };
+    if (blank(text.front()) || blank(text.back()))
+        return false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+        if (isName && (c == '=' || c == '[' || c == ']' || c == ';' || c == '"' || c == '\''))
+            return false;
+    }
+    if (!isName && text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
+        return false;
+    return true;
+}
+
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool SameNumbers(const TGameInfo& a, const TGameInfo& b)
+{
+    return a.TileSize == b.TileSize && a.MapWidth == b.MapWidth && a.MapHeight == b.MapHeight &&
+           a.TilesWidth == b.TilesWidth && a.TilesHeight == b.TilesHeight && a.IndexTable == b.IndexTable &&
+           a.IndexSize == b.IndexSize;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    IniFile ini("tesselvar.ini", text);
+    const std::vector<TGameInfo> games = ReadProfiles(ini);
+    for (const TGameInfo& game : games)
+        WriteProfile(ini, game);
+    const std::string written = ini.Text();
+    const std::vector<TGameInfo> again = ReadProfiles(IniFile("tesselvar.ini", written));
+    if (again.size() < games.size())
+        Finding("profiles lost in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
+
+    // Names that share a section, or the section of the list itself, share their values.
+    for (const TGameInfo& game : games)
+        if (Folded(game.Name) == Folded(GamesSection))
+            return 0;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const TGameInfo& game = games[i];
+        if (!Plain(game.Name, true))
+            continue;
+        bool unique = true;
+        for (std::size_t j = 0; j < games.size() && unique; ++j)
+            unique = j == i || Folded(games[j].Name) != Folded(game.Name);
+        if (!unique)
+            continue;
+        const TGameInfo* back = FindProfile(again, game.Name);
+        if (!back)
+            Finding("profile \"" + game.Name + "\" not read back");
+        if (!SameNumbers(game, *back))
+            Finding("profile \"" + game.Name + "\" read back with other values");
+        if (Plain(game.Path, false) && back->Path != game.Path)
+            Finding("profile \"" + game.Name + "\" read back with folder \"" + back->Path + "\"");
+    }
+
+    // Writing what was read back changes nothing more.
+    IniFile second("tesselvar.ini", written);
+    for (const TGameInfo& game : ReadProfiles(second))
+        WriteProfile(second, game);
+    const std::vector<TGameInfo> third = ReadProfiles(IniFile("tesselvar.ini", second.Text()));
+    if (third.size() < again.size())
+        Finding("profiles lost in the second writing");
+    return 0;
+}
