@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The save checks on the cross-built tesselvar-convert.exe under Wine (build it with
-# scripts/windows.sh): a new and a replaced output, a read-only output refused,
+# scripts/windows.sh, which packs it with the DLLs it imports): a new and a replaced output, a read-only output refused,
 # a 250-byte name, a symbolic link, two runs at one output, an interrupted run, and
 # a settings file that cannot be read. No check may leave a temporary file behind.
 # Usage: scripts/wine-save-checks.sh [path/to/tesselvar-convert.exe]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe=$(realpath "${1:-${WINDOWS_BUILD_DIR:-build-windows}/build/bin/tesselvar-convert.exe}")
+# By default the packed program, which finds the DLLs it imports beside it.
+packed=("${WINDOWS_BUILD_DIR:-build-windows}"/package/tesselvar-*-windows-x64/tesselvar-convert.exe)
+exe=$(realpath "${1:-${packed[0]}}")
 command -v wine >/dev/null || apt-get install -y -q wine wine64 >/dev/null
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$PWD/build-windows/wineprefix}
