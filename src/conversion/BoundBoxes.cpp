@@ -1,19 +1,13 @@
 #include "conversion/BoundBoxes.h"
 
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 
 namespace tesselvar {
 
 namespace {
 
 constexpr Rgb White{255, 255, 255};
-
-std::int32_t Int32At(const std::uint8_t* bytes)
-{
-    const std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                                std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-    return static_cast<std::int32_t>(value);
-}
 
 // Half way from low to high, truncated; in range for any low < high.
 std::int32_t Middle(std::int32_t low, std::int32_t high)
@@ -25,7 +19,7 @@ std::int32_t Middle(std::int32_t low, std::int32_t high)
 
 Rect DecodeBoundBox(const std::uint8_t* record)
 {
-    return Rect{Int32At(record), Int32At(record + 4), Int32At(record + 8), Int32At(record + 12)};
+    return Rect{LoadI32(record), LoadI32(record + 4), LoadI32(record + 8), LoadI32(record + 12)};
 }
 
 bool IsDrawnBoundBox(const Rect& box) { return box.Left < box.Right && box.Top < box.Bottom; }

@@ -22,11 +22,11 @@
 // there is an alpha mask), rows bottom-up with padding, streamed row by row.
 #pragma once
 
+#include "platform/ByteSource.h"
 #include "platform/Raster.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace tesselvar {
@@ -39,51 +39,6 @@ inline bool RleRasterAllowed(std::uint64_t rasterBytes, std::uint64_t fileBytes)
     // rasterBytes <= RleBytesPerFileByte * fileBytes, without overflow (a raster has at most 2^62 bytes).
     return rasterBytes <= RleRasterFloor || (rasterBytes + RleBytesPerFileByte - 1) / RleBytesPerFileByte <= fileBytes;
 }
-
-// Bytes read in order from a file or from memory.
-class ByteSource {
-public:
-    struct ReadSpan {
-        void* data;
-        std::size_t size;
-    };
-
-    virtual ~ByteSource() = default;
-    virtual std::uint64_t Size() const = 0;
-    // Reads exactly size bytes at the current position; false when fewer remain.
-    virtual bool Read(void* out, std::size_t size) = 0;
-    // Reads the spans one after another, each exactly; false when fewer bytes remain.
-    virtual bool ReadSpans(const ReadSpan* spans, std::size_t count);
-    // Moves to an absolute offset within the source.
-    virtual bool Seek(std::uint64_t offset) = 0;
-};
-
-class MemorySource final : public ByteSource {
-public:
-    MemorySource(const void* data, std::size_t size) : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
-    std::uint64_t Size() const override { return size_; }
-    bool Read(void* out, std::size_t size) override;
-    bool Seek(std::uint64_t offset) override;
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t position_ = 0;
-};
-
-// Reads from an open file, which it does not close.
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(std::FILE* file);
-    std::uint64_t Size() const override { return size_; }
-    bool Read(void* out, std::size_t size) override;
-    bool ReadSpans(const ReadSpan* spans, std::size_t count) override;  // scattered reads, straight into the spans
-    bool Seek(std::uint64_t offset) override;
-
-private:
-    std::FILE* file_;
-    std::uint64_t size_ = 0;
-};
 
 // Reads a BMP image from source; raises Error with the messages above.
 Raster ReadBmp(ByteSource& source);

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/LittleEndian.h"
 #include "platform/PixelRows.h"
 
 #include <algorithm>
@@ -13,14 +14,16 @@ namespace {
 
 void PutU16(std::string& out, std::uint32_t v)
 {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    std::uint8_t bytes[2];
+    StoreU16(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 void PutU32(std::string& out, std::uint32_t v)
 {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
+    std::uint8_t bytes[4];
+    StoreU32(bytes, v);
+    out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 }  // namespace

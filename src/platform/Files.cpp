@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Errors.h"
+#include "platform/FileOffsets.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -105,13 +106,7 @@ FileReader::FileReader(const std::string& fileName)
     file_ = OpenRegularFile(fileName);
     if (!file_)
         RaiseLastInOutError();
-#ifdef _WIN32
-    const bool sized = _fseeki64(file_, 0, SEEK_END) == 0;
-    const __int64 end = sized ? _ftelli64(file_) : -1;
-#else
-    const bool sized = fseeko(file_, 0, SEEK_END) == 0;
-    const off_t end = sized ? ftello(file_) : -1;
-#endif
+    const std::int64_t end = FileLength(file_);
     if (end < 0)
         RaiseLastInOutError();
     size_ = static_cast<std::uint64_t>(end);
@@ -127,12 +122,8 @@ void FileReader::ReadAt(std::uint64_t offset, void* out, std::size_t size)
 {
     if (size == 0)
         return;
-#ifdef _WIN32
-    const bool placed = _fseeki64(file_, static_cast<__int64>(offset), SEEK_SET) == 0;
-#else
-    const bool placed = fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-    if (!placed)
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
+        !SeekFile(file_, static_cast<std::int64_t>(offset)))
         RaiseLastInOutError();
     const std::size_t got = std::fread(out, 1, size, file_);
     if (got != size) {
