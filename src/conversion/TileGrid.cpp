@@ -69,11 +69,7 @@ std::string IndexTablePath(const TGameInfo& game)
 
 std::vector<std::uint8_t> ReadIndexTable(const std::string& fileName)
 {
-    try {
-        return ReadWholeFile(fileName);
-    } catch (const std::bad_alloc&) {
-        throw Error(Messages::OutOfMemory);
-    }
+    return WithOutOfMemoryError([&] { return ReadWholeFile(fileName); });
 }
 
 void CheckProfile(const TGameInfo& game, ConversionKind kind)

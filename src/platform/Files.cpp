@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Errors.h"
+#include "platform/Utf8Path.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -20,24 +21,11 @@ namespace fs = std::filesystem;
 
 namespace tesselvar {
 
-namespace {
-
-fs::path PathOf(const std::string& fileName)
-{
-    return fs::path(std::u8string(fileName.begin(), fileName.end()));
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
 std::FILE* OpenFile(const std::string& fileName, const char* mode)
 {
 #ifdef _WIN32
     std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-    return _wfsopen(PathOf(fileName).c_str(), wideMode.c_str(), _SH_DENYNO);
+    return _wfsopen(PathFromUtf8(fileName).c_str(), wideMode.c_str(), _SH_DENYNO);
 #else
     return std::fopen(fileName.c_str(), mode);
 #endif
@@ -46,13 +34,13 @@ std::FILE* OpenFile(const std::string& fileName, const char* mode)
 bool FileExists(const std::string& fileName)
 {
     std::error_code ec;
-    return fs::is_regular_file(PathOf(fileName), ec);
+    return fs::is_regular_file(PathFromUtf8(fileName), ec);
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
 {
     std::error_code ec;
-    if (fs::is_directory(PathOf(fileName), ec))
+    if (fs::is_directory(PathFromUtf8(fileName), ec))
         throw InOutError(ErrorCode::AccessDenied);
     std::unique_ptr<std::FILE, FileCloser> file(OpenFile(fileName, "rb"));
     if (!file)
@@ -79,7 +67,7 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName)
 RecordFileReader::RecordFileReader(const std::string& fileName, std::size_t recordSize) : recordSize_(recordSize)
 {
     std::error_code ec;
-    if (fs::is_directory(PathOf(fileName), ec))
+    if (fs::is_directory(PathFromUtf8(fileName), ec))
         throw InOutError(ErrorCode::AccessDenied);
     file_ = OpenFile(fileName, "rb");
     if (!file_)

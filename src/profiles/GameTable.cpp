@@ -5,7 +5,6 @@
 #include "profiles/Profiles.h"
 
 #include <exception>
-#include <new>
 #include <vector>
 
 namespace tesselvar {
@@ -64,13 +63,11 @@ void SaveSettings(const std::string& iniFileName)
 void AllocGameTable(std::int32_t count)
 {
     const std::size_t size = static_cast<std::size_t>(count > 0 ? count : 0);
-    try {
+    storage = WithOutOfMemoryError([size] {
         std::vector<TGameInfo> block(size);
         block.reserve(size > 0 ? size : 1);  // an empty table is still a table: its handle is not null
-        storage = std::move(block);
-    } catch (const std::bad_alloc&) {
-        throw Error(Messages::OutOfMemory);
-    }
+        return block;
+    });
     GameTableHandle = storage.data();
     GameTable = GameTableHandle;
 }
