@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
+#include "platform/Utf8Path.h"
 #include "profiles/Profiles.h"
 
 #include <filesystem>
@@ -24,7 +25,7 @@ std::vector<TGameInfo> LoadGames(const CliOptions& options)
     const std::string file = SettingsFile(options);
     // A folder or an unreadable file at that name is there: reading it reports why.
     std::error_code ec;
-    const std::filesystem::path path(std::u8string(file.begin(), file.end()));
+    const std::filesystem::path path = PathFromUtf8(file);
     if (!options.settingsFile.empty() && !std::filesystem::exists(path, ec))
         throw Error("Settings file not found: " + file);
     return LoadProfiles(file);
@@ -54,8 +55,7 @@ void RefuseSameFile(const std::string& inputName, const std::string& input, cons
 {
     // Same device and file number, whatever the names; false when either is missing.
     std::error_code ec;
-    if (std::filesystem::equivalent(std::filesystem::path(std::u8string(input.begin(), input.end())),
-                                    std::filesystem::path(std::u8string(output.begin(), output.end())), ec))
+    if (std::filesystem::equivalent(PathFromUtf8(input), PathFromUtf8(output), ec))
         throw CLI::ValidationError(inputName + " and " + outputName + " are the same file (" + output +
                                    "); the output would replace the input");
 }

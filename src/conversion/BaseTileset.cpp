@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace tesselvar {
 
@@ -33,12 +32,14 @@ BaseTileset ExistingTileset(const TGameInfo& game, const std::string& fileName)
     if (!FileExists(fileName))
         return {};
     try {
-        BaseTileset base = Read(fileName);
-        if (TilesetSized(*base.picture.Bitmap(), game))
-            return base;
+        return WithOutOfMemoryError([&]() -> BaseTileset {
+            BaseTileset base = Read(fileName);
+            if (TilesetSized(*base.picture.Bitmap(), game))
+                return base;
+            return {};
+        });
     } catch (const Error&) {
-        // Not a picture this program reads: there is nothing to keep.
-    } catch (const std::bad_alloc&) {
+        // Not a picture this program reads, or too large to read: there is nothing to keep.
     }
     return {};
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,17 +16,6 @@ namespace tesselvar {
 namespace {
 
 const char* const OutOfTilesMessage = "Error!";
-
-// Runs a conversion, reporting a failed allocation as the program's out-of-memory error.
-template <typename Body>
-auto Guarded(Body&& body) -> decltype(body())
-{
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        throw Error(Messages::OutOfMemory);
-    }
-}
 
 const Raster& RasterOf(const Picture& picture)
 {
@@ -107,7 +95,7 @@ void Walk(const TGameInfo& profile, const IndexTable* index, const CopyReach& re
 Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const std::string* IndexFileName,
                  RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages)
 {
-    return Guarded([&] {
+    return WithOutOfMemoryError([&] {
         const TGameInfo profile = game;
         CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
         Picture tilesPicture = LoadTileset(TilesFileName);
@@ -155,7 +143,7 @@ SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std:
                       const std::string* IndexFileName, const BaseTileset& base, ProgressDisplay& progress,
                       MessageSink& messages)
 {
-    return Guarded([&] {
+    return WithOutOfMemoryError([&] {
         const TGameInfo profile = game;
         CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
         const Raster& map = RasterOf(shownMap);

@@ -72,7 +72,7 @@ std::string IndexTablePath(const TGameInfo& game)
 IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns,
                           std::int64_t rows)
 {
-    try {
+    return WithOutOfMemoryError([&] {
         FileReader file(fileName);
         IndexTable table;
         table.TableSize = file.Size();
@@ -105,9 +105,7 @@ IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, st
         }
         file.Close();
         return table;
-    } catch (const std::bad_alloc&) {
-        throw Error(Messages::OutOfMemory);
-    }
+    });
 }
 
 void CheckProfile(const TGameInfo& game, ConversionKind kind)

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
 #include "platform/PixelRows.h"
+#include "platform/Utf8Path.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,10 +27,6 @@ void ReadExact(ByteSource& source, void* out, std::size_t size)
     if (!source.Read(out, size))
         ReadError();
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void DecodeRle(const std::vector<std::uint8_t>& data, Raster& raster)
 {

@@ -2,6 +2,7 @@
 // tesselvar::Error (or a subclass) whose what() is the message shown to the user.
 #pragma once
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +65,17 @@ inline constexpr const char* DivisionByZero = "Division by zero";
 inline constexpr const char* CanOnlyModifyBitmap = "Can only modify an image if it contains a bitmap";
 inline constexpr const char* OutOfMemory = "Out of memory";
 }  // namespace Messages
+
+// Runs body, turning a failed allocation into the out-of-memory error.
+template <typename Body>
+auto WithOutOfMemoryError(Body&& body) -> decltype(body())
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        throw Error(Messages::OutOfMemory);
+    }
+}
 
 // The text of the default error report: the message, with a full stop added
 // when it is not empty and its last character sorts after '.'.

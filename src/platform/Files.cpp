@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileOffsets.h"
+#include "platform/Utf8Path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -25,20 +26,11 @@ namespace fs = std::filesystem;
 
 namespace tesselvar {
 
-namespace {
-
-fs::path PathOf(const std::string& fileName)
-{
-    return fs::path(std::u8string(fileName.begin(), fileName.end()));
-}
-
-}  // namespace
-
 std::FILE* OpenFile(const std::string& fileName, const char* mode)
 {
 #ifdef _WIN32
     std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-    return _wfsopen(PathOf(fileName).c_str(), wideMode.c_str(), _SH_DENYNO);
+    return _wfsopen(PathFromUtf8(fileName).c_str(), wideMode.c_str(), _SH_DENYNO);
 #else
     return std::fopen(fileName.c_str(), mode);
 #endif
@@ -48,7 +40,7 @@ std::FILE* OpenRegularFile(const std::string& fileName)
 {
 #ifdef _WIN32
     std::error_code ec;
-    const fs::file_status status = fs::status(PathOf(fileName), ec);
+    const fs::file_status status = fs::status(PathFromUtf8(fileName), ec);
     if (!ec && fs::exists(status) && !fs::is_regular_file(status)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
@@ -98,7 +90,7 @@ std::FILE* OpenRegularFile(const std::string& fileName)
 bool FileExists(const std::string& fileName)
 {
     std::error_code ec;
-    return fs::is_regular_file(PathOf(fileName), ec);
+    return fs::is_regular_file(PathFromUtf8(fileName), ec);
 }
 
 FileReader::FileReader(const std::string& fileName)

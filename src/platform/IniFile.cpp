@@ -1,7 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Utf8Path.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,11 +29,7 @@ std::string_view Trim(std::string_view text)
 
 std::string Fold(std::string_view name)
 {
-    std::string folded(Trim(name));
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
+    return AsciiLower(std::string(Trim(name)));
 }
 
 // The line without its line ending.
@@ -90,14 +88,13 @@ std::string Delivered(std::string_view value)
 std::string FullPath(const std::string& fileName)
 {
     std::error_code ec;
-    const std::filesystem::path path(std::u8string(fileName.begin(), fileName.end()));
+    const std::filesystem::path path = PathFromUtf8(fileName);
     if (path.is_absolute())
         return fileName;
     const std::filesystem::path full = std::filesystem::absolute(path, ec);
     if (ec)
         return fileName;
-    const std::u8string text = full.u8string();
-    return std::string(text.begin(), text.end());
+    return Utf8FromPath(full);
 }
 
 }  // namespace

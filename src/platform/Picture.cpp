@@ -1,10 +1,8 @@
 #include "platform/Picture.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace tesselvar {
 
@@ -20,19 +18,12 @@ std::string ExtensionOf(const std::string& fileName)
     return fileName.substr(dot + 1);
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 }  // namespace
 
 void Picture::LoadFromFile(const std::string& fileName)
 {
     const std::string extension = ExtensionOf(fileName);
-    const std::string kind = Lower(extension);
+    const std::string kind = AsciiLower(extension);
     if (kind == "ico")
         throw Error(Messages::UnsupportedPictureFormat("Icon"));
     if (kind == "wmf")

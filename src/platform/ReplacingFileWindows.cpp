@@ -3,6 +3,7 @@
 
 #include "platform/ReplacingFileWriter.h"
 #include "platform/TempFiles.h"
+#include "platform/Utf8Path.h"
 
 #include <windows.h>
 
@@ -14,16 +15,6 @@ namespace tesselvar {
 namespace {
 
 constexpr int NameAttempts = 100;
-
-std::wstring Wide(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 // The full path in the form that takes names past MAX_PATH ("\\?\C:\..." or "\\?\UNC\server\...").
 std::wstring LongFullPath(const std::wstring& path)
@@ -114,7 +105,7 @@ void ReplacingFileWriter::UseUnnamedTemporaryFiles(bool) {}
 
 bool ReplacingFileWriter::OpenFile()
 {
-    const std::wstring path = LongFullPath(Wide(target_));
+    const std::wstring path = LongFullPath(WideFromUtf8(target_));
     if (path.empty())
         return false;
 

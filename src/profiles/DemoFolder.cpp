@@ -1,5 +1,6 @@
 #include "profiles/DemoFolder.h"
 
+#include "platform/Utf8Path.h"
 #include "profiles/GameInfo.h"
 
 #include <filesystem>
@@ -16,12 +17,11 @@ std::string ResolveDemoFolder(const std::string& folder, const std::string& iniF
     if (std::string_view(folder).substr(0, marker.size()) != marker)
         return folder;
     std::error_code ec;
-    fs::path settings(std::u8string(iniFileName.begin(), iniFileName.end()));
+    fs::path settings = PathFromUtf8(iniFileName);
     fs::path absolute = fs::absolute(settings, ec);
     if (ec)
         absolute = settings;
-    const std::u8string demo = (absolute.parent_path() / "demo").lexically_normal().u8string();
-    std::string resolved(demo.begin(), demo.end());
+    std::string resolved = Utf8FromPath((absolute.parent_path() / "demo").lexically_normal());
     resolved += folder.substr(marker.size());
     if (resolved.size() > MaxPathLength)
         resolved.resize(MaxPathLength);

@@ -5,7 +5,6 @@
 #include "profiles/Profiles.h"
 
 #include <exception>
-#include <new>
 #include <vector>
 
 namespace tesselvar {
@@ -16,6 +15,9 @@ std::int32_t GameCount = 0;
 std::int32_t CurrentGame = 0;
 
 namespace {
+
+// The block GameTable points into. The vector owns it; the globals only name it.
+std::vector<TGameInfo> storage;
 
 // Each profile's Path as the file held it: a folder that differs at exit was changed in the
 // session, or was the demo folder marker, which the full folder then replaces in the file.
@@ -60,18 +62,20 @@ void SaveSettings(const std::string& iniFileName)
 
 void AllocGameTable(std::int32_t count)
 {
-    try {
-        GameTableHandle = new TGameInfo[static_cast<std::size_t>(count > 0 ? count : 0)];
-    } catch (const std::bad_alloc&) {
-        throw Error(Messages::OutOfMemory);
-    }
+    const std::size_t size = static_cast<std::size_t>(count > 0 ? count : 0);
+    storage = WithOutOfMemoryError([size] {
+        std::vector<TGameInfo> block(size);
+        block.reserve(size > 0 ? size : 1);  // an empty table is still a table: its handle is not null
+        return block;
+    });
+    GameTableHandle = storage.data();
     GameTable = GameTableHandle;
 }
 
 void FreeGameTable(GameTableHandleType handle)
 {
-    delete[] handle;
     if (handle == GameTableHandle) {
+        std::vector<TGameInfo>().swap(storage);
         GameTableHandle = nullptr;
         GameTable = nullptr;
         GameCount = 0;

@@ -8,7 +8,8 @@
 
 namespace tesselvar {
 
-// One contiguous block of GameCount profiles, in settings-file order.
+// One contiguous block of GameCount profiles, in settings-file order. The block is owned
+// here (AllocGameTable makes it, FreeGameTable gives it back); the globals only point into it.
 using GameTableHandleType = TGameInfo*;
 extern TGameInfo* GameTable;
 extern GameTableHandleType GameTableHandle;

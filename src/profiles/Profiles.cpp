@@ -1,5 +1,6 @@
 #include "profiles/Profiles.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "profiles/DemoFolder.h"
 #include "profiles/SettingsValues.h"
@@ -9,8 +10,6 @@
 namespace tesselvar {
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string Cut(std::string text, std::size_t length)
 {
@@ -80,10 +79,8 @@ std::string UnreadableSettingsMessage(const std::string& iniFileName, int code)
 
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (const TGameInfo& game : games) {
-        if (game.Name.size() == name.size() &&
-            std::equal(name.begin(), name.end(), game.Name.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+        if (AsciiEqualNoCase(game.Name, name))
             return &game;
     }
     return nullptr;
@@ -98,8 +95,7 @@ void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const 
     const std::vector<std::string> listed = ListProfileNames(ini);
     const auto isListed = [&listed](const std::string& name) {
         return std::any_of(listed.begin(), listed.end(), [&name](const std::string& other) {
-            return std::equal(name.begin(), name.end(), other.begin(), other.end(),
-                              [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+            return AsciiEqualNoCase(name, other);
         });
     };
     for (std::int32_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conversion/TileGrid.h"
+#include "platform/Errors.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
 #include "ui/FileDialog.h"
@@ -90,7 +91,7 @@ public:
         try {
             body();
         } catch (const std::bad_alloc&) {
-            ReportError("Out of memory");
+            ReportError(Messages::OutOfMemory);
         } catch (const std::exception& error) {
             ReportError(error.what());
         } catch (...) {

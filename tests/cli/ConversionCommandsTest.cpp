@@ -18,23 +18,6 @@ namespace {
 
 constexpr std::int32_t Tile = 4;
 
-std::string ProfileSection(const TGameInfo& game)
-{
-    return "[" + game.Name + "]\r\nTileSize=" + std::to_string(game.TileSize) +
-           "\r\nMapWidth=" + std::to_string(game.MapWidth) + "\r\nMapHeight=" + std::to_string(game.MapHeight) +
-           "\r\nTilesWidth=" + std::to_string(game.TilesWidth) +
-           "\r\nTilesHeight=" + std::to_string(game.TilesHeight) +
-           "\r\nIndexTable=" + (game.IndexTable ? "1" : "0") + "\r\nIndexSize=" + std::to_string(game.IndexSize) +
-           "\r\n";
-}
-
-TGameInfo Named(TGameInfo game, const std::string& name, const std::string& path)
-{
-    game.Name = name;
-    game.Path = path;
-    return game;
-}
-
 // A folder with a settings file of the given profiles, in that order.
 struct Workspace {
     TempDir dir;
@@ -46,11 +29,10 @@ struct Workspace {
 
     void Write(const std::vector<TGameInfo>& games)
     {
-        settingsText = "[Games]\r\n";
+        SettingsText text("\r\n", SettingsText::Keys::All);
         for (const TGameInfo& game : games)
-            settingsText += game.Name + "=" + game.Path + "\r\n";
-        for (const TGameInfo& game : games)
-            settingsText += ProfileSection(game);
+            text.Game(game);
+        settingsText = text.Text();
         WriteText(settings, settingsText);
     }
     std::string File(const std::string& name) const { return dir.File(name); }

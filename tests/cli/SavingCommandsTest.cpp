@@ -40,8 +40,7 @@ struct BigMap {
     BigMap()
     {
         constexpr std::int32_t tile = 32, cells = 100;
-        WriteText(settings, "[Games]\r\nBig=\r\n[Big]\r\nTileSize=32\r\nMapWidth=100\r\nMapHeight=100\r\n"
-                            "TilesWidth=100\r\nTilesHeight=100\r\nIndexTable=0\r\n");
+        WriteText(settings, SettingsText("\r\n").Game("Big", "", GameProfile(tile, cells, cells, cells, cells)).Text());
         Raster tiles = TilesetRaster(24, cells, cells, tile);
         SaveRaster(tiles, dir.File("a.bmp"));
         for (std::uint8_t& byte : tiles.Pixels)
@@ -123,8 +122,7 @@ TEST(SavingCommands, SignalsDuringALargeSaveLeaveNoStrayFile)
 TEST(SavingCommands, OutputThroughLinksAndLongNames)
 {
     TempDir dir;
-    WriteText(dir.File("settings.ini"), "[Games]\r\nG=\r\n[G]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
-                                        "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=0\r\n");
+    WriteText(dir.File("settings.ini"), SettingsText("\r\n").Game("G", "", GameProfile(4, 2, 2, 2, 2)).Text());
     SaveRaster(TilesetRaster(24, 2, 2, 4), dir.File("tiles.bmp"));
     fs::create_directories(dir.Path() / "game");
     WriteText(dir.File("game/map.bmp"), "old");

@@ -5,6 +5,7 @@
 #include "platform/Picture.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
+#include "support/GameProfiles.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,22 +15,6 @@
 #include <vector>
 
 namespace tesselvar::test {
-
-inline TGameInfo GameProfile(std::int32_t tileSize, std::int32_t mapWidth, std::int32_t mapHeight,
-                             std::int32_t tilesWidth, std::int32_t tilesHeight, bool indexTable = false,
-                             std::int32_t indexSize = 1)
-{
-    TGameInfo game;
-    game.Name = "Test";
-    game.TileSize = tileSize;
-    game.MapWidth = mapWidth;
-    game.MapHeight = mapHeight;
-    game.TilesWidth = tilesWidth;
-    game.TilesHeight = tilesHeight;
-    game.IndexTable = indexTable;
-    game.IndexSize = indexSize;
-    return game;
-}
 
 // A colour table of 256 different colours, none of them black.
 inline std::vector<RgbQuad> DistinctColorTable()

@@ -1,6 +1,7 @@
 #include "conversion/MissingIndex.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@ namespace {
 
 TGameInfo Profile(std::int32_t tileSize = 32)
 {
-    TGameInfo game;
-    game.Name = "Victoria";
-    game.TileSize = tileSize;
-    game.MapWidth = 4;
-    game.MapHeight = 3;
-    game.TilesWidth = 2;
-    game.TilesHeight = 2;
-    game.IndexSize = 2;
-    return game;
+    return test::Named(test::GameProfile(tileSize, 4, 3, 2, 2, true, 2), "Victoria", "");
 }
 
 TEST(TileRect, CoversOneSquareRightAndBottomExclusive)

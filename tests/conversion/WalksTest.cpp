@@ -1,5 +1,6 @@
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
+#include "support/GameProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ namespace {
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    TGameInfo game;
-    game.Name = "Test";
-    game.TileSize = 4;
-    game.MapWidth = mapWidth;
-    game.MapHeight = mapHeight;
-    game.TilesWidth = tilesWidth;
-    game.TilesHeight = tilesHeight;
-    game.IndexSize = indexSize;
-    return game;
+    return test::GameProfile(4, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
 }
 
 // Every callback of one walk, in order: "mx,my>tx,ty" per pair, "C" per completed column, "E" per "Error!".

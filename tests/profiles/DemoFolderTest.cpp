@@ -2,6 +2,7 @@
 #include "profiles/GameInfo.h"
 #include "profiles/GameTable.h"
 #include "profiles/Profiles.h"
+#include "support/GameTableGuard.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ TEST(DemoFolder, ResolvedFolderIsCutLikeAnyFolder)
 // the exit writes that full folder back, so later dialogs moving the current directory do not matter.
 TEST(DemoFolder, LoadingResolvesAndSavingWritesTheFullFolder)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string ini = dir.File("tesselvar.ini");
     WriteText(ini, "[Games]\r\nDemo Island=@DEMO_DIR@\r\nOther=D:\\Other\r\n[Demo Island]\r\nTileSize=16\r\n");

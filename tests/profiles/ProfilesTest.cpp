@@ -2,6 +2,7 @@
 #include "platform/ProgramPath.h"
 #include "profiles/GameTable.h"
 #include "profiles/Profiles.h"
+#include "support/GameTableGuard.h"
 #include "support/Permissions.h"
 #include "support/TestSupport.h"
 
@@ -114,6 +115,7 @@ TEST(Profiles, ListingLimitEndsTheTable)
 
 TEST(Profiles, OneCharacterNamesGiveAtMost4095Profiles)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     std::string text = "[Games]\r\n";
     for (int i = 0; i < 5000; ++i)
@@ -128,6 +130,7 @@ TEST(Profiles, OneCharacterNamesGiveAtMost4095Profiles)
 
 TEST(Settings, SavingKeepsEveryLineAndAddsOnlyMissingKeys)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     const std::string before =
@@ -173,6 +176,7 @@ TEST(Settings, SavingKeepsEveryLineAndAddsOnlyMissingKeys)
 
 TEST(Settings, ValuesInAnotherFormAreReadByTheRulesAndStayAsWritten)
 {
+    tesselvar::test::GameTableGuard table;
     struct Case {
         const char* key;
         const char* written;
@@ -213,6 +217,7 @@ TEST(Settings, ValuesInAnotherFormAreReadByTheRulesAndStayAsWritten)
 
 TEST(Settings, LongNameGetsItsMissingKeysUnderItsCutName)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     const std::string longName(60, 'L');
@@ -226,6 +231,7 @@ TEST(Settings, LongNameGetsItsMissingKeysUnderItsCutName)
 
 TEST(Settings, NamesEqualButForCaseShareOneEntryAndTheLaterWins)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     WriteText(path, "[Games]\r\nVic=A\r\nVIC=B\r\n");
@@ -241,6 +247,7 @@ TEST(Settings, NamesEqualButForCaseShareOneEntryAndTheLaterWins)
 
 TEST(Settings, UnchangedSessionLeavesTheFileUntouched)
 {
+    tesselvar::test::GameTableGuard table;
     // Values the reading rules cut, unquote or do not accept all stay as written,
     // and the file is not stored again at all: even a read-only one gives no error.
     TempDir dir;
@@ -267,6 +274,7 @@ TEST(Settings, UnchangedSessionLeavesTheFileUntouched)
 
 TEST(Settings, AChangedFolderChangesItsLineOnly)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=old ; comment\n[G]\r\n" +
@@ -283,6 +291,7 @@ TEST(Settings, AChangedFolderChangesItsLineOnly)
 
 TEST(Settings, ASettingsFileReachedThroughALinkStaysALink)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     fs::create_directory(dir.Path() / "shared");
     const std::string real = dir.File("shared/tesselvar.ini");
@@ -301,6 +310,7 @@ TEST(Settings, ASettingsFileReachedThroughALinkStaysALink)
 
 TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     WriteText(path, std::string("[Games]\r\nA=a\r\nB=b\r\nC=c\r\n[A]\r\n") + DefaultSection + "[B]\r\n" +
@@ -321,6 +331,7 @@ TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
 
 TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("absent.ini");
     tesselvar::LoadSettings(path);
@@ -334,6 +345,7 @@ TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
 
 TEST(Settings, ReadOnlyFileRaisesWhenAFolderIsToBeStored)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("ro.ini");
     const std::string text = std::string("[Games]\r\nG=C:\\g\r\n[G]\r\n") + DefaultSection;
@@ -353,6 +365,7 @@ TEST(Settings, ReadOnlyFileRaisesWhenAFolderIsToBeStored)
 
 TEST(Settings, AnUnreadableFileIsReportedWithItsName)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string folder = dir.File("folder.ini");
     fs::create_directory(folder);
@@ -382,6 +395,7 @@ TEST(Settings, AnUnreadableFileIsReportedWithItsName)
 
 TEST(Settings, AFileThatCannotBeReadAtExitIsLeftAloneUnlessAFolderMustBeStored)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     WriteText(path, std::string("[Games]\r\nG=C:\\g\r\n[G]\r\n") + DefaultSection);
@@ -402,6 +416,7 @@ TEST(Settings, AFileThatCannotBeReadAtExitIsLeftAloneUnlessAFolderMustBeStored)
 
 TEST(GameTable, HoldsTheLoadedProfilesUntilFreed)
 {
+    tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
     WriteText(path, "[Games]\r\nFirst=a\r\nSecond=b\r\n");

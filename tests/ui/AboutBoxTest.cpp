@@ -3,6 +3,7 @@
 
 #include "platform/Picture.h"
 #include "profiles/GameTable.h"
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 #include "ui/About.h"
 #include "ui/Main.h"
@@ -39,9 +40,10 @@ protected:
     {
         WindowFixture::SetUp();
         WriteBmp(dir.File("tiles.bmp"), 12, 8, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); });
-        Start("[Games]\nOne=" + dir.Path().string() + "\nTwo=" + dir.Path().string() +
-              "\n[One]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n"
-              "[Two]\nTileSize=2\nMapWidth=3\nMapHeight=2\nTilesWidth=3\nTilesHeight=2\nIndexTable=0\n");
+        Start(SettingsText()
+                  .Game("One", dir.Path().string(), GameProfile(4, 3, 2, 3, 2))
+                  .Game("Two", dir.Path().string(), GameProfile(2, 3, 2, 3, 2))
+                  .Text());
         box = std::make_unique<TAboutBox>();
     }
 

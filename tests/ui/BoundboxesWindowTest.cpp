@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Palette.h"
 #include "platform/Picture.h"
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 #include "ui/LabelText.h"
 #include "ui/Main.h"
@@ -48,8 +49,7 @@ protected:
         WindowFixture::SetUp();
         // One sequential game: a 64 x 48 map of 16-pixel tiles, 8 bits, tile n in table entry 20 + n.
         WriteBmp(dir.File("tiles.bmp"), 64, 48, 8, [](int x, int y) { return 20u + (y / 16) * 4 + x / 16; });
-        Start("[Games]\nEight=" + dir.Path().string() +
-              "\n[Eight]\nTileSize=16\nMapWidth=4\nMapHeight=3\nTilesWidth=4\nTilesHeight=3\nIndexTable=0\n");
+        Start(SettingsText().Game("Eight", dir.Path().string(), GameProfile(16, 4, 3, 4, 3)).Text());
         QDir::setCurrent(QString::fromStdString(dir.Path().string()));
     }
 

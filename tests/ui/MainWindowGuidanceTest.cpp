@@ -3,6 +3,7 @@
 #include "UiFixtures.h"
 #include "WindowFixture.h"
 
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 #include "ui/Main.h"
 
@@ -20,8 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Sequential = "[Games]\nPlain=x\n[Plain]\nTileSize=4\nMapWidth=3\nMapHeight=1\nTilesWidth=3\n"
-                               "TilesHeight=1\nIndexTable=0\n";
+const std::string Sequential = SettingsText().Game("Plain", "x", GameProfile(4, 3, 1, 3, 1)).Text();
 
 class MainWindowGuidance : public WindowFixture<> {
 protected:

@@ -3,6 +3,7 @@
 
 #include "platform/Picture.h"
 #include "profiles/GameTable.h"
+#include "support/GameProfiles.h"
 #include "support/Permissions.h"
 #include "support/TestSupport.h"
 #include "ui/Main.h"
@@ -62,9 +63,10 @@ protected:
     std::string StandardSettings() const
     {
         const std::string game = (dir.Path() / "game").string();
-        return "[Games]\nIndexed=" + game + "\nSequential=" + game +
-               "\n[Indexed]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n"
-               "[Sequential]\nTileSize=4\nMapWidth=2\nMapHeight=3\nTilesWidth=2\nTilesHeight=3\nIndexTable=0\n";
+        return SettingsText()
+            .Game("Indexed", game, GameProfile(4, 3, 2, 2, 2, true, 1))
+            .Game("Sequential", game, GameProfile(4, 2, 3, 2, 3))
+            .Text();
     }
 
     void LoadIndexed()
@@ -189,8 +191,7 @@ TEST_F(MainWindowTest, LoadTilesetSequentialKeepsTheColourTable)
 
 TEST_F(MainWindowTest, TilesetThatRunsOutShowsErrorOnceAndStillShowsTheMap)
 {
-    Start("[Games]\nShort=" + dir.Path().string() +
-          "\n[Short]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=1\nTilesHeight=1\nIndexTable=0\n");
+    Start(SettingsText().Game("Short", dir.Path().string(), GameProfile(4, 3, 2, 1, 1)).Text());
     WriteBmp(dir.File("one.bmp"), 4, 4, 24, [](int, int) { return 0x123456u; });
     services.openAnswers.push_back(dir.File("one.bmp"));
     form->LoadTiles1->trigger();
@@ -390,8 +391,7 @@ TEST_F(MainWindowTest, LoadMapIsShownAtTheProfileSizeAndSavedAtItsOwn)
 
 TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
 {
-    Start("[Games]\nWide=" + dir.Path().string() +
-          "\n[Wide]\nTileSize=32\nMapWidth=100\nMapHeight=50\nTilesWidth=2\nTilesHeight=2\nIndexTable=0\n");
+    Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
     Press('+');  // 1:1 already: the empty image keeps its design size
     EXPECT_EQ(ImageBounds(), QRect(96, 80, 100, 100));
     EXPECT_EQ(form->ZoomIndex, 0);

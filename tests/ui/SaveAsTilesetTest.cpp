@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "platform/Picture.h"
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 #include "ui/Main.h"
 
@@ -28,9 +29,7 @@ protected:
         // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
         WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
         WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start("[Games]\nIndexed=" + (dir.Path() / "game").string() +
-              "\n[Indexed]\nTileSize=4\nMapWidth=3\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\n"
-              "IndexSize=1\n");
+        Start(SettingsText().Game("Indexed", (dir.Path() / "game").string(), GameProfile(4, 3, 2, 2, 2, true, 1)).Text());
         services.openAnswers.push_back(tiles);
         form->LoadTiles1->trigger();
     }

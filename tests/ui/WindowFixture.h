@@ -4,6 +4,7 @@
 #pragma once
 
 #include "UiFixtures.h"
+#include "support/GameTableGuard.h"
 #include "support/TestSupport.h"
 #include "ui/Main.h"
 
@@ -38,6 +39,7 @@ protected:
         form = std::make_unique<TMainForm>(services, ini);
     }
 
+    GameTableGuard loadedProfiles;  // frees what a window that did not close left loaded
     TempDir dir;
     std::string ini = dir.File("tesselvar.ini");
     Services services;

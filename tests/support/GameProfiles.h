@@ -1,0 +1,86 @@
+// Profiles and settings-file texts built in code, shared by the suites that need a game.
+#pragma once
+
+#include "profiles/GameInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tesselvar::test {
+
+// A profile named "Test" with the given sizes; the folder is empty.
+inline TGameInfo GameProfile(std::int32_t tileSize, std::int32_t mapWidth, std::int32_t mapHeight,
+                             std::int32_t tilesWidth, std::int32_t tilesHeight, bool indexTable = false,
+                             std::int32_t indexSize = 1)
+{
+    TGameInfo game;
+    game.Name = "Test";
+    game.TileSize = tileSize;
+    game.MapWidth = mapWidth;
+    game.MapHeight = mapHeight;
+    game.TilesWidth = tilesWidth;
+    game.TilesHeight = tilesHeight;
+    game.IndexTable = indexTable;
+    game.IndexSize = indexSize;
+    return game;
+}
+
+// The profile under another name and folder.
+inline TGameInfo Named(TGameInfo game, const std::string& name, const std::string& path)
+{
+    game.Name = name;
+    game.Path = path;
+    return game;
+}
+
+// The text of a settings file: the games list ("Name=folder" under [Games]) in the order the
+// games are added, then each game's section with its keys. A sequential game's section leaves
+// IndexSize out unless every key is asked for.
+class SettingsText {
+public:
+    enum class Keys { IndexSizeWhenIndexed, All };
+
+    explicit SettingsText(std::string newLine = "\n", Keys keys = Keys::IndexSizeWhenIndexed)
+        : newLine_(std::move(newLine)), keys_(keys)
+    {
+    }
+
+    SettingsText& Game(const TGameInfo& game)
+    {
+        games_.push_back(game);
+        return *this;
+    }
+    SettingsText& Game(const std::string& name, const std::string& path, const TGameInfo& game)
+    {
+        return Game(Named(game, name, path));
+    }
+
+    std::string Text() const
+    {
+        std::string text = "[Games]" + newLine_;
+        for (const TGameInfo& game : games_)
+            text += game.Name + "=" + game.Path + newLine_;
+        for (const TGameInfo& game : games_) {
+            text += "[" + game.Name + "]" + newLine_;
+            text += Line("TileSize", game.TileSize) + Line("MapWidth", game.MapWidth) +
+                    Line("MapHeight", game.MapHeight) + Line("TilesWidth", game.TilesWidth) +
+                    Line("TilesHeight", game.TilesHeight) + Line("IndexTable", game.IndexTable ? 1 : 0);
+            if (game.IndexTable || keys_ == Keys::All)
+                text += Line("IndexSize", game.IndexSize);
+        }
+        return text;
+    }
+
+private:
+    std::string Line(const char* key, std::int32_t value) const
+    {
+        return key + ("=" + std::to_string(value)) + newLine_;
+    }
+
+    std::string newLine_;
+    Keys keys_;
+    std::vector<TGameInfo> games_;
+};
+
+}  // namespace tesselvar::test
