@@ -4,6 +4,8 @@
 #include "conversion/TileGrid.h"
 #include "conversion/Walks.h"
 
+#include "support/GameProfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +19,11 @@ namespace {
 
 using Events = std::vector<std::string>;
 
+// Tiles of 2 pixels: the walks care about cells, not pixels.
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    TGameInfo game;
-    game.Name = "Test";
-    game.TileSize = 2;
-    game.MapWidth = mapWidth;
-    game.MapHeight = mapHeight;
-    game.TilesWidth = tilesWidth;
-    game.TilesHeight = tilesHeight;
-    game.IndexSize = indexSize;
-    return game;
+    return test::GameProfile(2, mapWidth, mapHeight, tilesWidth, tilesHeight, false, indexSize);
 }
 
 std::string PairText(std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty)
