@@ -63,21 +63,27 @@ bool SplitPath(const std::string& path, std::string& folder, std::string& name)
 
 bool IsFolderWriteRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+// Gives an unnamed file the name in the folder; false with errno set (EEXIST: the name is taken).
+bool LinkUnnamedFile(int file, int folder, const char* name)
+{
+#ifdef AT_EMPTY_PATH
+    if (linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+#endif
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
+    return linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives an unnamed file a fresh name in the folder; the name, or empty on failure.
 std::string NameUnnamedFile(int file, int folder)
 {
-    char procPath[64];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file);
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         char name[TemporaryNameCapacity];
         MakeTemporaryName(name);
-#ifdef AT_EMPTY_PATH
-        if (linkat(file, "", folder, name, AT_EMPTY_PATH) == 0)
-            return name;
-        if (errno == EEXIST)
-            continue;
-#endif
-        if (linkat(AT_FDCWD, procPath, folder, name, AT_SYMLINK_FOLLOW) == 0)
+        if (LinkUnnamedFile(file, folder, name))
             return name;
         if (errno != EEXIST)
             break;
@@ -168,7 +174,18 @@ bool ReplacingFileWriter::Replace()
         failed_ = true;
         return false;
     }
-    if (unnamed_) {
+    if (unnamed_ && !hadTarget_ && LinkUnnamedFile(file_, folder_, finalName_.c_str())) {
+        // A new target takes the file's name at once: no named temporary file, however the process ends.
+        const int file = file_;
+        file_ = -1;
+        if (close(file) != 0 && errno != EINTR) {
+            failed_ = true;
+            return false;
+        }
+        fsync(folder_);
+        return true;
+    }
+    if (unnamed_) {  // the target exists (or came meanwhile): a temporary name, then one rename over it
         const SignalsHeld held;  // the name is made and listed as one step
         temporary_ = NameUnnamedFile(file_, folder_);
         if (temporary_.empty()) {
