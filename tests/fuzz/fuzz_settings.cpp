@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "platform/IniFile.h"
 #include "profiles/Profiles.h"
+#include "profiles/SettingsValues.h"
 
 #include <string>
 #include <string_view>
@@ -38,6 +39,19 @@ std::string Folded(std::string text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+// Every key of the profile written into the text, as a session that set them all would.
+void WriteProfile(IniFile& ini, const TGameInfo& game)
+{
+    ini.WriteString(GamesSection, game.Name, game.Path);
+    ini.WriteString(game.Name, "TileSize", SettingsIntegerText(game.TileSize));
+    ini.WriteString(game.Name, "MapWidth", SettingsIntegerText(game.MapWidth));
+    ini.WriteString(game.Name, "MapHeight", SettingsIntegerText(game.MapHeight));
+    ini.WriteString(game.Name, "TilesWidth", SettingsIntegerText(game.TilesWidth));
+    ini.WriteString(game.Name, "TilesHeight", SettingsIntegerText(game.TilesHeight));
+    ini.WriteString(game.Name, "IndexTable", SettingsBooleanText(game.IndexTable));
+    ini.WriteString(game.Name, "IndexSize", SettingsIntegerText(game.IndexSize));
 }
 
 bool SameNumbers(const TGameInfo& a, const TGameInfo& b)
