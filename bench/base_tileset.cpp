@@ -11,6 +11,8 @@
 #include "platform/Files.h"
 #include "platform/Picture.h"
 
+#include "LargeCase.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,21 +30,7 @@ using namespace tesselvar;
 
 namespace {
 
-constexpr int TileSize = 32, MapWidth = 592, MapHeight = 228, TilesWidth = 64, TilesHeight = 64, IndexSize = 2;
-
-TGameInfo Large()
-{
-    TGameInfo game;
-    game.Name = "Large";
-    game.TileSize = TileSize;
-    game.MapWidth = MapWidth;
-    game.MapHeight = MapHeight;
-    game.TilesWidth = TilesWidth;
-    game.TilesHeight = TilesHeight;
-    game.IndexTable = true;
-    game.IndexSize = IndexSize;
-    return game;
-}
+using namespace tesselvar::bench;
 
 struct Inputs {
     // In memory where the system offers it: the figures are about the work, not the disk.
@@ -57,29 +45,16 @@ struct Inputs {
     Inputs()
     {
         fs::create_directories(dir);
-        std::vector<std::uint8_t> table(static_cast<std::size_t>(MapWidth) * MapHeight * IndexSize);
-        for (std::size_t k = 0; k < table.size() / 2; ++k) {
-            const auto n = static_cast<std::uint16_t>((k * 7919) % (TilesWidth * TilesHeight));
-            table[2 * k] = static_cast<std::uint8_t>(n);
-            table[2 * k + 1] = static_cast<std::uint8_t>(n >> 8);
-        }
+        const std::vector<std::uint8_t> table = LargeIndexTable();
         ReplacingFileWriter writer(index);
         if (!writer.Open() || !writer.Write(table.data(), table.size()) || !writer.Commit())
             std::fprintf(stderr, "cannot write %s\n", index.c_str());
         for (const int bits : {8, 24}) {
-            auto tiles = std::make_shared<Raster>(NewRaster(TilesWidth * TileSize, TilesHeight * TileSize, bits));
-            if (bits == 8)
-                for (int i = 0; i < 256; ++i)
-                    tiles->ColorTable[static_cast<std::size_t>(i)] =
-                        RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
-                                static_cast<std::uint8_t>(i * 7), 0};
-            for (std::int32_t y = 0; y < tiles->Height; ++y)
-                for (std::size_t x = 0; x < tiles->Stride; ++x)
-                    tiles->Row(y)[x] = static_cast<std::uint8_t>((x / 3) ^ (static_cast<std::size_t>(y) * 5));
+            const std::shared_ptr<Raster> tiles = LargeTileset(bits);
             Picture(tiles).SaveToFile(Tiles(bits));
             RasterHandle handle;
             NoProgress progress;
-            Picture map = TilesToMapIndexed(Large(), Tiles(bits), index, handle, progress);
+            Picture map = TilesToMapIndexed(LargeProfile(), Tiles(bits), index, handle, progress);
             map.SaveToFile(Map(bits));
             // An edited map: one cell in a hundred painted over.
             for (std::int32_t cell = 0; cell < MapWidth * MapHeight; cell += 100) {
@@ -108,14 +83,14 @@ double Milliseconds(const std::function<void()>& job)
 std::size_t Cut(const Inputs& in, const Picture& map, const BaseTileset& base, int bits)
 {
     NoProgress progress;
-    const SaveReport report = MapToTilesIndexed(Large(), map, in.File("out" + std::to_string(bits) + ".bmp"),
+    const SaveReport report = MapToTilesIndexed(LargeProfile(), map, in.File("out" + std::to_string(bits) + ".bmp"),
                                                 in.index, base, progress);
     return report.Conflicts.size();
 }
 
 std::size_t Cut(const Inputs& in, const std::string& mapFile, const std::string* baseFile, int bits)
 {
-    const BaseTileset base = baseFile ? RequiredTileset(Large(), *baseFile) : BaseTileset{};
+    const BaseTileset base = baseFile ? RequiredTileset(LargeProfile(), *baseFile) : BaseTileset{};
     Picture map;
     map.LoadFromFile(mapFile);
     return Cut(in, map, base, bits);
@@ -142,7 +117,7 @@ int main(int argc, char** argv)
         Picture map, edited;
         map.LoadFromFile(in.Map(bits));
         edited.LoadFromFile(in.Edited(bits));
-        const BaseTileset held = RequiredTileset(Large(), base);
+        const BaseTileset held = RequiredTileset(LargeProfile(), base);
         std::vector<Job> jobs = {
             {"without a base", [&] { Cut(in, in.Map(bits), nullptr, bits); }, {}},
             {"with a base, unedited map", [&] { Cut(in, in.Map(bits), &base, bits); }, {}},

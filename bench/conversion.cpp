@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Picture.h"
 
+#include "LargeCase.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -28,21 +30,7 @@ using namespace tesselvar;
 
 namespace {
 
-constexpr int TileSize = 32, MapWidth = 592, MapHeight = 228, TilesWidth = 64, TilesHeight = 64, IndexSize = 2;
-
-TGameInfo Large(bool indexed)
-{
-    TGameInfo game;
-    game.Name = "Large";
-    game.TileSize = TileSize;
-    game.MapWidth = MapWidth;
-    game.MapHeight = MapHeight;
-    game.TilesWidth = TilesWidth;
-    game.TilesHeight = TilesHeight;
-    game.IndexTable = indexed;
-    game.IndexSize = IndexSize;
-    return game;
-}
+using namespace tesselvar::bench;
 
 // The input files, made by the process that owns the folder and removed with it.
 struct Files {
@@ -58,27 +46,14 @@ struct Files {
         if (!make)
             return;
         fs::create_directories(dir);
-        std::vector<std::uint8_t> table(static_cast<std::size_t>(MapWidth) * MapHeight * IndexSize);
-        for (std::size_t k = 0; k < table.size() / 2; ++k) {
-            const auto n = static_cast<std::uint16_t>((k * 7919) % (TilesWidth * TilesHeight));
-            table[2 * k] = static_cast<std::uint8_t>(n);
-            table[2 * k + 1] = static_cast<std::uint8_t>(n >> 8);
-        }
+        const std::vector<std::uint8_t> table = LargeIndexTable();
         WriteAll(index, table.data(), table.size());
         for (const int bits : {8, 24}) {
-            auto tiles = std::make_shared<Raster>(NewRaster(TilesWidth * TileSize, TilesHeight * TileSize, bits));
-            if (bits == 8)
-                for (int i = 0; i < 256; ++i)
-                    tiles->ColorTable[static_cast<std::size_t>(i)] =
-                        RgbQuad{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 3),
-                                static_cast<std::uint8_t>(i * 7), 0};
-            for (std::int32_t y = 0; y < tiles->Height; ++y)
-                for (std::size_t x = 0; x < tiles->Stride; ++x)
-                    tiles->Row(y)[x] = static_cast<std::uint8_t>((x / 3) ^ (static_cast<std::size_t>(y) * 5));
+            const std::shared_ptr<Raster> tiles = LargeTileset(bits);
             Picture(tiles).SaveToFile(Tiles(bits));
             RasterHandle handle;
             NoProgress progress;
-            TilesToMapIndexed(Large(true), Tiles(bits), index, handle, progress).SaveToFile(Map(bits));
+            TilesToMapIndexed(LargeProfile(true), Tiles(bits), index, handle, progress).SaveToFile(Map(bits));
         }
     }
     ~Files()
@@ -135,7 +110,7 @@ void TilesToMapCase(int bits)
 {
     RasterHandle handle;
     NoProgress progress;
-    TilesToMapIndexed(Large(true), Inputs().Tiles(bits), Inputs().index, handle, progress)
+    TilesToMapIndexed(LargeProfile(true), Inputs().Tiles(bits), Inputs().index, handle, progress)
         .SaveToFile(Inputs().Out("map-out.bmp"));
 }
 
@@ -144,7 +119,7 @@ void MapToTilesCase(int bits)
     Picture map;
     map.LoadFromFile(Inputs().Map(bits));
     NoProgress progress;
-    MapToTilesIndexed(Large(true), map, Inputs().Out("tiles-out.bmp"), Inputs().index, progress);
+    MapToTilesIndexed(LargeProfile(true), map, Inputs().Out("tiles-out.bmp"), Inputs().index, progress);
 }
 
 void MapToTilesSequentialCase(int bits)
@@ -153,7 +128,7 @@ void MapToTilesSequentialCase(int bits)
     map.LoadFromFile(Inputs().Map(bits));
     NoProgress progress;
     CountOnly messages;
-    MapToTilesSequential(Large(false), map, Inputs().Out("tiles-out.bmp"), progress, messages);
+    MapToTilesSequential(LargeProfile(false), map, Inputs().Out("tiles-out.bmp"), progress, messages);
 }
 
 void BM_TilesToMap(benchmark::State& state)
