@@ -1,0 +1,64 @@
+// BMP files a few rows at a time, for pictures too large to hold whole: a reader
+// that gives the rows in the order the file holds them and a writer that takes
+// them bottom row first, as the file holds them.
+#pragma once
+
+#include "platform/Raster.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tesselvar {
+
+// Reads a BMP file's rows in file order: the bottom row first, or the top row
+// first in a top-down file. It accepts and refuses exactly the files ReadBmpFile
+// does, with the same errors, all raised by the constructor where ReadBmpFile
+// raises them before reading pixels; the rows hold exactly the bytes of the rows
+// of the raster ReadBmpFile gives (RLE decoded, padding as there).
+class BmpRowReader {
+public:
+    explicit BmpRowReader(const std::string& fileName);
+    ~BmpRowReader();
+    BmpRowReader(const BmpRowReader&) = delete;
+    BmpRowReader& operator=(const BmpRowReader&) = delete;
+
+    // The picture's size, format, colour table and masks, and Stride; no pixels.
+    const Raster& Format() const;
+    bool TopDown() const;
+
+    // The picture row (0 = top) that the next ReadRow gives; -1 after the last one.
+    std::int32_t NextRow() const;
+    // Reads the next row into row, Format().Stride bytes.
+    void ReadRow(std::uint8_t* row);
+    // Passes over the next count rows (at most those left), by seeking where the file allows.
+    void SkipRows(std::int32_t count);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Writes a BMP file of format's size and format as WriteBmpFile writes a raster
+// (the same bytes), its rows given bottom row first; through a ReplacingFileWriter,
+// so nothing takes the target's place until Commit(), and a writer destroyed
+// before that leaves the old file as it was and nothing beside it.
+// Errors as WriteBmpFile's: "Cannot create file %s", "Stream write error".
+class BmpRowWriter {
+public:
+    BmpRowWriter(const Raster& format, const std::string& fileName);
+    ~BmpRowWriter();
+    BmpRowWriter(const BmpRowWriter&) = delete;
+    BmpRowWriter& operator=(const BmpRowWriter&) = delete;
+
+    // Writes rows top + count - 1 down to top of rows (Stride bytes each, as in the format).
+    void WriteRowsUpward(const Raster& rows, std::int32_t top, std::int32_t count);
+    // After all Format().Height rows: puts the file in the target's place.
+    void Commit();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tesselvar
