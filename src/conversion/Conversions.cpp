@@ -1,9 +1,10 @@
 #include "conversion/Conversions.h"
 
+#include "conversion/ConversionSteps.h"
+#include "conversion/ConversionWalk.h"
 #include "conversion/CopyBatch.h"
 #include "conversion/PaintedCells.h"
 #include "conversion/TileGrid.h"
-#include "conversion/Walks.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -15,79 +16,12 @@ namespace tesselvar {
 
 namespace {
 
-const char* const OutOfTilesMessage = "Error!";
-
-const Raster& RasterOf(const Picture& picture)
-{
-    static const Raster empty;
-    return picture.Bitmap() ? *picture.Bitmap() : empty;
-}
-
-std::int32_t MapPixelsWide(const TGameInfo& game) { return game.MapWidth * game.TileSize; }
-std::int32_t MapPixelsHigh(const TGameInfo& game) { return game.MapHeight * game.TileSize; }
-std::int32_t TilesPixelsWide(const TGameInfo& game) { return game.TilesWidth * game.TileSize; }
-std::int32_t TilesPixelsHigh(const TGameInfo& game) { return game.TilesHeight * game.TileSize; }
-
-Picture LoadTileset(const std::string& fileName)
-{
-    Picture tiles;
-    tiles.LoadFromFile(fileName);
-    return tiles;
-}
-
 // The map raster, in the tileset's format and colour table; the caller's handle names it at once.
 Picture NewMap(const TGameInfo& game, const Raster& tiles, RasterHandle& MapHandle)
 {
     auto map = std::make_shared<Raster>(NewCompatibleRaster(tiles, MapPixelsWide(game), MapPixelsHigh(game)));
     MapHandle = map;
     return Picture(std::move(map));
-}
-
-// The map's colour table in place of the general-purpose one; pixels that would
-// then point past the table start at its first entry.
-void TakeColorTable(Raster& tiles, const Raster& map)
-{
-    if (map.BitsPerPixel > 8 || map.ColorTable.empty())
-        return;
-    tiles.ColorTable = map.ColorTable;
-    if (!tiles.Pixels.empty() && tiles.Pixels.front() >= tiles.ColorTable.size())
-        std::fill(tiles.Pixels.begin(), tiles.Pixels.end(), std::uint8_t{0});
-}
-
-// Writes the tileset, unless it is the base itself, unchanged, about to be written over its own file.
-void SaveTileset(const Picture& tiles, const Raster* baseRaster, const PaintedCells& cells, const BaseTileset& base,
-                 const std::string& TilesFileName)
-{
-    if (baseRaster && !cells.TilesChanged() && base.fileName == TilesFileName)
-        return;
-    tiles.SaveToFile(TilesFileName);
-}
-
-// The indexed walk never says "Error!".
-class NoMessages final : public MessageSink {
-public:
-    void ShowMessage(const std::string&) override {}
-};
-
-// The one walk of every conversion: the indexed walk over index when there is one,
-// else the sequential walk, each passing over pairs outside reach that copy nothing.
-// The progress display steps once per completed map column; before each "Error!"
-// the copies gathered so far are made (flush).
-template <typename PairFn, typename FlushFn>
-void Walk(const TGameInfo& profile, const IndexTable* index, const CopyReach& reach, ProgressDisplay& progress,
-          MessageSink& messages, PairFn&& pair, FlushFn&& flush)
-{
-    progress.SetMax(profile.MapWidth);
-    progress.SetStep(1);
-    const auto columnsDone = [&](std::uint64_t columns) { progress.StepBy(columns); };
-    if (index) {
-        IndexedWalk(profile, index->View(), reach, pair, columnsDone);
-        return;
-    }
-    SequentialWalk(profile, reach, pair, columnsDone, [&] {
-        flush();
-        messages.ShowMessage(OutOfTilesMessage);
-    });
 }
 
 // Both ways from a tileset file to a map picture: check the profile, load the
@@ -119,24 +53,6 @@ Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const 
     });
 }
 
-// The tileset raster a cut starts from: a copy of the base; else, indexed, one in
-// the shown map's format, and, sequential, 8 bits per pixel with the map's colour
-// table or the general-purpose one.
-Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* baseRaster, bool indexed)
-{
-    if (baseRaster)
-        return Picture(std::make_shared<Raster>(*baseRaster));
-    if (indexed)
-        return Picture(
-            std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
-    Picture tilesPicture;
-    tilesPicture.SetBitmap(std::make_shared<Raster>(
-        NewCompatibleRaster(RasterOf(tilesPicture), TilesPixelsWide(profile), TilesPixelsHigh(profile))));
-    ChangeTo8Bits(*tilesPicture.Bitmap());
-    TakeColorTable(*tilesPicture.Bitmap(), map);
-    return tilesPicture;
-}
-
 // Both ways from the shown map to a tileset file: check the profile, read the
 // index table (indexed), make the tileset raster, walk, settle the tiles, write.
 SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
@@ -158,8 +74,10 @@ SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std:
         Walk(
             profile, IndexFileName ? &index : nullptr, reach, progress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
-            [&] { cells.Flush(); });
+            [] {});
         std::vector<std::uint8_t>().swap(index.Bytes);
+        for (std::int32_t row = 0; row < cells.CellRows(); ++row)
+            cells.AddCellRow(row, map, row * profile.TileSize);
         SaveReport report = cells.Finish();
         SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
         tilesPicture.Clear();

@@ -89,29 +89,31 @@ private:
 
 PaintedCells::PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base)
     : game_(game),
-      map_(map),
+      map_(CompatibleFormat(map, map.Width, map.Height)),
       tiles_(tiles),
       base_(base),
       tileColumns_(tiles.Width / game.TileSize),
-      tileRows_(tiles.Height / game.TileSize),
-      copies_(game, map, tiles, CopyDirection::MapToTiles)
+      tileRows_(tiles.Height / game.TileSize)
 {
+    const std::int32_t size = game.TileSize;
+    cut_ = Point{map.Width % size != 0 ? map.Width % size : size, map.Height % size != 0 ? map.Height % size : size};
 }
 
 void PaintedCells::Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow)
 {
-    pairs_.push_back(Pair{mapColumn, mapRow, tileColumn, tileRow});
-    if (!base_)
-        copies_.Add(mapColumn, mapRow, tileColumn, tileRow);
+    pairs_.Add(mapColumn, mapRow, tileColumn, tileRow);
 }
 
-void PaintedCells::Flush()
+std::int32_t PaintedCells::CellRows() const
 {
-    if (!base_)
-        copies_.Flush();
+    if (map_.Empty())
+        return 0;
+    const std::int64_t size = game_.TileSize;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((std::int64_t{map_.Height} + size - 1) / size, 0, std::max(game_.MapHeight, 0)));
 }
 
-PaintedCells::Region PaintedCells::InsideMap(const Pair& p) const
+PaintedCells::Region PaintedCells::InsideMap(const CellPair& p) const
 {
     const Rect square = TileRect(game_, p.mapColumn, p.mapRow);
     const std::int64_t size = game_.TileSize;
@@ -125,7 +127,27 @@ PaintedCells::Region PaintedCells::InsideMap(const Pair& p) const
     return r;
 }
 
-std::int64_t PaintedCells::TileOf(const Pair& p) const
+// Block b: left (b & 1 == 0) or right of the cut-off width, above (b < 2) or below the cut-off height.
+PaintedCells::Region PaintedCells::Block(int block) const
+{
+    const std::int32_t size = game_.TileSize;
+    const bool right = (block & 1) != 0, below = (block & 2) != 0;
+    return Region{right ? cut_.X : 0, below ? cut_.Y : 0, right ? size : cut_.X, below ? size : cut_.Y};
+}
+
+unsigned PaintedCells::BlocksOf(const Region& inside) const
+{
+    unsigned mask = 0;
+    for (int b = 0; b < Blocks; ++b) {
+        const Region block = Block(b);
+        if (!block.Empty() && block.x0 >= inside.x0 && block.y0 >= inside.y0 && block.x1 <= inside.x1 &&
+            block.y1 <= inside.y1)
+            mask |= 1u << b;
+    }
+    return mask;
+}
+
+std::int64_t PaintedCells::TileOf(const CellPair& p) const
 {
     if (p.tileColumn < 0 || p.tileRow < 0 || p.tileColumn >= tileColumns_ || p.tileRow >= tileRows_)
         return -1;
@@ -150,179 +172,141 @@ bool PaintedCells::Stacked() const
     return tileColumns_ * tileRows_ * (std::int64_t{game_.TileSize} + 1) <= std::numeric_limits<std::int32_t>::max();
 }
 
-PaintedCells::Point PaintedCells::StackedCorner(std::int64_t tile, std::int32_t tileColumn, std::int32_t tileRow) const
+PaintedCells::Point PaintedCells::StackedCorner(std::int64_t tile) const
 {
     if (Stacked())
         return Point{0, static_cast<std::int32_t>(tile * (game_.TileSize + 1))};
-    return Point{tileColumn * game_.TileSize, tileRow * game_.TileSize};
+    return Point{static_cast<std::int32_t>(tile % tileColumns_) * game_.TileSize,
+                 static_cast<std::int32_t>(tile / tileColumns_) * game_.TileSize};
 }
 
-// Pair k of a walk is cell (k div MapHeight, k mod MapHeight). The chosen cells are
-// compared with their squares in the other raster a row of cells at a time, and
-// within it one row of pixels across all its cells, so that the map is read front
-// to back. choose(k, region, otherX, otherY) gives the part of the cell to compare
-// and the corner of the other square, or false to skip the cell; differ(k) is
-// called for each cell that differs.
-template <typename Choose, typename Differ>
-void PaintedCells::CompareInMapOrder(const ColourCompare& compare, Choose&& choose, Differ&& differ) const
+// After the walk: without a base which cells are painted and which cell each block
+// of a tile takes is known from the pairs alone; with one, the base's tiles are
+// stacked for comparing.
+void PaintedCells::Prepare()
 {
-    struct Comparison {
-        std::size_t pair;
-        Region region;
-        std::int32_t otherX, otherY;
-        bool differs;
-    };
-    const std::size_t count = pairs_.size();
-    const std::size_t height = static_cast<std::size_t>(std::max(game_.MapHeight, 1));
-    const std::int32_t size = game_.TileSize;
-    std::vector<Comparison> band;
-    for (std::size_t row = 0; row < height && row < count; ++row) {
-        band.clear();
-        for (std::size_t k = row; k < count; k += height) {
-            Comparison c{k, {}, 0, 0, false};
-            if (choose(k, c.region, c.otherX, c.otherY) && !c.region.Empty())
-                band.push_back(c);
-        }
-        for (std::int32_t y = 0; y < size; ++y) {
-            for (Comparison& c : band) {
-                if (c.differs || y < c.region.y0 || y >= c.region.y1)
-                    continue;
-                const Pair& p = pairs_[c.pair];
-                c.differs = !compare.Same(p.mapColumn * size + c.region.x0, p.mapRow * size + y,
-                                          c.otherX + c.region.x0, c.otherY + y, c.region.x1 - c.region.x0, 1);
-            }
-        }
-        for (const Comparison& c : band)
-            if (c.differs)
-                differ(c.pair);
-    }
-}
-
-// Without a base every cell inside the map picture is painted; with one, those
-// whose colours differ from their tile in the base.
-void PaintedCells::FindPaintedCells()
-{
-    painted_.assign(pairs_.size(), false);
-    if (map_.Empty())
+    prepared_ = true;
+    const auto tiles = static_cast<std::size_t>(tileColumns_ * tileRows_);
+    painted_.assign(pairs_.Size(), false);
+    winner_.assign(tiles, -1);
+    seen_.assign(tiles, 0);
+    differs_.assign(tiles, 0);
+    if (pairs_.Size() == 0)
         return;
-    const std::int32_t size = game_.TileSize;
-    if (!base_) {
-        for (std::size_t k = 0; k < pairs_.size(); ++k)
-            painted_[k] = TileOf(pairs_[k]) >= 0 && !InsideMap(pairs_[k]).Empty();
+    refs_ = StackedTiles(map_);
+    if (base_) {
+        const std::int32_t size = game_.TileSize;
+        stackedBase_ = StackedTiles(*base_);
+        for (std::int64_t t = 0; t < tileColumns_ * tileRows_; ++t) {
+            const auto column = static_cast<std::int32_t>(t % tileColumns_), row = static_cast<std::int32_t>(t / tileColumns_);
+            const Point at = StackedCorner(t);
+            CopyRect(*base_, Rect{column * size, row * size, (column + 1) * size, (row + 1) * size}, stackedBase_,
+                     at.X, at.Y);
+        }
+        candidates_ = StackedTiles(map_);
         return;
     }
-    Raster stacked = StackedTiles(*base_);
-    for (std::int64_t t = 0; t < tileColumns_ * tileRows_; ++t) {
-        const auto column = static_cast<std::int32_t>(t % tileColumns_), row = static_cast<std::int32_t>(t / tileColumns_);
-        const Point at = StackedCorner(t, column, row);
-        CopyRect(*base_, Rect{column * size, row * size, (column + 1) * size, (row + 1) * size}, stacked, at.X, at.Y);
-    }
-    const ColourCompare compare(map_, stacked);
-    CompareInMapOrder(
-        compare,
-        [&](std::size_t k, Region& region, std::int32_t& otherX, std::int32_t& otherY) {
-            const Pair& p = pairs_[k];
-            const std::int64_t t = TileOf(p);
-            if (t < 0)
-                return false;
-            region = InsideMap(p);
-            const Point at = StackedCorner(t, p.tileColumn, p.tileRow);
-            otherX = at.X;
-            otherY = at.Y;
-            return true;
-        },
-        [&](std::size_t k) { painted_[k] = true; });
-}
-
-// Per tile of the tiles raster, the pair of its last painted cell, or -1.
-std::vector<std::int64_t> PaintedCells::LastPaintedCells() const
-{
-    std::vector<std::int64_t> winner(static_cast<std::size_t>(tileColumns_ * tileRows_), -1);
-    for (std::size_t k = 0; k < pairs_.size(); ++k)
-        if (painted_[k])
-            winner[static_cast<std::size_t>(TileOf(pairs_[k]))] = static_cast<std::int64_t>(k);
-    return winner;
-}
-
-// Per tile, whether a painted cell differs from the one kept. The kept cells are
-// first gathered into a tileset-shaped raster of the map's format, so that the
-// map is then read once, front to back.
-std::vector<bool> PaintedCells::FindConflicts(const std::vector<std::int64_t>& winner) const
-{
-    std::vector<bool> conflict(winner.size(), false);
-    std::size_t painted = 0, kept = 0;
-    for (std::size_t k = 0; k < painted_.size(); ++k)
-        painted += painted_[k] ? 1 : 0;
-    for (const std::int64_t k : winner)
-        kept += k >= 0 ? 1 : 0;
-    if (painted == kept)  // every painted cell is the one kept of its tile
-        return conflict;
-    const std::int32_t size = game_.TileSize;
-    Raster keptTiles = StackedTiles(map_);
-    for (std::size_t t = 0; t < winner.size(); ++t) {
-        if (winner[t] < 0)
+    blockOwner_.assign(tiles, {-1, -1, -1, -1});
+    for (std::size_t k = 0; k < pairs_.Size(); ++k) {
+        const std::int64_t t = TileOf(pairs_[k]);
+        const Region inside = InsideMap(pairs_[k]);
+        if (t < 0 || inside.Empty())
             continue;
-        const Pair& p = pairs_[static_cast<std::size_t>(winner[t])];
-        const Region r = InsideMap(p);
-        const Point at = StackedCorner(static_cast<std::int64_t>(t), p.tileColumn, p.tileRow);
-        CopyRect(map_, Rect{p.mapColumn * size + r.x0, p.mapRow * size + r.y0, p.mapColumn * size + r.x1,
-                            p.mapRow * size + r.y1},
-                 keptTiles, at.X + r.x0, at.Y + r.y0);
+        painted_[k] = true;
+        winner_[static_cast<std::size_t>(t)] = static_cast<std::int64_t>(k);
+        const unsigned mask = BlocksOf(inside);
+        for (int b = 0; b < Blocks; ++b)
+            if (mask & (1u << b))
+                blockOwner_[static_cast<std::size_t>(t)][static_cast<std::size_t>(b)] = static_cast<std::int64_t>(k);
     }
-    const ColourCompare compare(map_, keptTiles);
-    CompareInMapOrder(
-        compare,
-        [&](std::size_t k, Region& region, std::int32_t& otherX, std::int32_t& otherY) {
-            const Pair& p = pairs_[k];
-            if (!painted_[k])
-                return false;
-            const std::int64_t t = TileOf(p);
-            if (winner[static_cast<std::size_t>(t)] == static_cast<std::int64_t>(k))
-                return false;
-            // Only the part that both cells show inside the map picture is compared.
-            const Region mine = InsideMap(p);
-            const Region theirs = InsideMap(pairs_[static_cast<std::size_t>(winner[static_cast<std::size_t>(t)])]);
-            region = Region{std::max(mine.x0, theirs.x0), std::max(mine.y0, theirs.y0), std::min(mine.x1, theirs.x1),
-                            std::min(mine.y1, theirs.y1)};
-            const Point at = StackedCorner(t, p.tileColumn, p.tileRow);
-            otherX = at.X;
-            otherY = at.Y;
-            return true;
-        },
-        [&](std::size_t k) { conflict[static_cast<std::size_t>(TileOf(pairs_[k]))] = true; });
-    return conflict;
+}
+
+// Each cell of the row: over a base, painted when it differs from its tile in the
+// base; each block it covers is compared with the first painted cell given for that
+// block of its tile (painted cells that all agree with the first agree with each
+// other, so with the one kept); and the tile takes its pixels where the cell is the
+// last one there so far (over a base) or for good (without one).
+void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t top)
+{
+    if (!prepared_)
+        Prepare();
+    const CellPairs::Places places = pairs_.InRow(row);
+    if (places.size() == 0)
+        return;
+    const std::int32_t size = game_.TileSize;
+    const ColourCompare withRefs(rows, refs_);
+    const ColourCompare withBase(rows, base_ ? stackedBase_ : refs_);
+    for (const std::size_t k : places) {
+        const CellPair& p = pairs_[k];
+        const std::int64_t t = TileOf(p);
+        const Region inside = InsideMap(p);
+        if (t < 0 || inside.Empty())
+            continue;
+        const auto tile = static_cast<std::size_t>(t);
+        const auto place = static_cast<std::int64_t>(k);
+        const std::int32_t x = p.mapColumn * size;
+        const Point at = StackedCorner(t);
+        if (base_) {
+            if (withBase.Same(x + inside.x0, top + inside.y0, at.X + inside.x0, at.Y + inside.y0,
+                              inside.x1 - inside.x0, inside.y1 - inside.y0))
+                continue;
+            painted_[k] = true;
+        }
+        const unsigned mask = BlocksOf(inside);
+        for (int b = 0; b < Blocks; ++b) {
+            const unsigned bit = 1u << b;
+            if (!(mask & bit))
+                continue;
+            const Region block = Block(b);
+            const Rect from{x + block.x0, top + block.y0, x + block.x1, top + block.y1};
+            if (!(seen_[tile] & bit)) {
+                CopyRect(rows, from, refs_, at.X + block.x0, at.Y + block.y0);
+                seen_[tile] = static_cast<std::uint8_t>(seen_[tile] | bit);
+            } else if (!(differs_[tile] & bit) && !withRefs.Same(from.Left, from.Top, at.X + block.x0, at.Y + block.y0,
+                                                                 block.x1 - block.x0, block.y1 - block.y0)) {
+                differs_[tile] = static_cast<std::uint8_t>(differs_[tile] | bit);
+            }
+            if (!base_ && blockOwner_[tile][static_cast<std::size_t>(b)] == place)
+                CopyRect(rows, from, tiles_, p.tileColumn * size + block.x0, p.tileRow * size + block.y0);
+        }
+        if (base_ && place > winner_[tile]) {
+            winner_[tile] = place;
+            CopyRect(rows, Rect{x + inside.x0, top + inside.y0, x + inside.x1, top + inside.y1}, candidates_,
+                     at.X + inside.x0, at.Y + inside.y0);
+        }
+    }
 }
 
 // Over a base: each tile with a painted cell takes that cell's pixels in the base's
 // format; pixels whose colour the base's format cannot hold are counted.
-void PaintedCells::WriteWinners(const std::vector<std::int64_t>& winner)
+void PaintedCells::WriteWinners()
 {
     const std::int32_t size = game_.TileSize;
-    const bool same = SameFormat(map_, tiles_);
-    const RowDecoder decodeMap(map_);
+    const bool same = SameFormat(candidates_, tiles_);
+    const RowDecoder decodeCell(candidates_);
     const RowDecoder decodeTiles(tiles_);
     RowEncoder encode(tiles_);
     std::uint32_t colors[ChunkPixels];
     std::uint32_t written[ChunkPixels];
-    for (std::size_t t = 0; t < winner.size(); ++t) {
-        if (winner[t] < 0)
+    for (std::size_t t = 0; t < winner_.size(); ++t) {
+        if (winner_[t] < 0)
             continue;
-        changed_ = true;
-        const Pair& p = pairs_[static_cast<std::size_t>(winner[t])];
+        const CellPair& p = pairs_[static_cast<std::size_t>(winner_[t])];
         const Region r = InsideMap(p);
-        const std::int32_t mx = p.mapColumn * size + r.x0, my = p.mapRow * size + r.y0;
+        const Point at = StackedCorner(static_cast<std::int64_t>(t));
+        const std::int32_t cx = at.X + r.x0, cy = at.Y + r.y0;
         const std::int32_t tx = p.tileColumn * size + r.x0, ty = p.tileRow * size + r.y0;
         const std::int32_t width = r.x1 - r.x0;
         if (same) {
-            CopyRect(map_, Rect{mx, my, mx + width, p.mapRow * size + r.y1}, tiles_, tx, ty);
+            CopyRect(candidates_, Rect{cx, cy, cx + width, at.Y + r.y1}, tiles_, tx, ty);
             continue;
         }
         for (std::int32_t y = 0; y < r.y1 - r.y0; ++y) {
-            const std::uint8_t* from = map_.Row(my + y);
+            const std::uint8_t* from = candidates_.Row(cy + y);
             std::uint8_t* to = tiles_.Row(ty + y);
             for (std::int32_t x = 0; x < width; x += ChunkPixels) {
                 const std::int32_t n = std::min(ChunkPixels, width - x);
-                decodeMap.Decode(from, mx + x, n, colors);
+                decodeCell.Decode(from, cx + x, n, colors);
                 encode.Encode(to, tx + x, n, colors);
                 decodeTiles.Decode(to, tx + x, n, written);
                 for (std::int32_t i = 0; i < n; ++i)
@@ -334,17 +318,19 @@ void PaintedCells::WriteWinners(const std::vector<std::int64_t>& winner)
 
 SaveReport PaintedCells::Finish()
 {
-    Flush();
+    if (!prepared_)
+        Prepare();
     report_ = SaveReport{};
     report_.TilesetHasColorTable = tiles_.BitsPerPixel <= 8;
-    FindPaintedCells();
-    const std::vector<std::int64_t> winner = LastPaintedCells();
-    if (base_)
-        WriteWinners(winner);
-    else
-        changed_ = std::any_of(winner.begin(), winner.end(), [](std::int64_t k) { return k >= 0; });
-    const std::vector<bool> conflict = FindConflicts(winner);
-    std::vector<std::size_t> at(winner.size(), 0);  // conflicting tile -> its place in the report
+    if (base_ && pairs_.Size() > 0)
+        WriteWinners();
+    changed_ = std::any_of(winner_.begin(), winner_.end(), [](std::int64_t k) { return k >= 0; });
+    // A tile conflicts where painted cells differ inside the part its kept cell shows.
+    std::vector<bool> conflict(winner_.size(), false);
+    for (std::size_t t = 0; t < winner_.size(); ++t)
+        conflict[t] = winner_[t] >= 0 &&
+                      (differs_[t] & BlocksOf(InsideMap(pairs_[static_cast<std::size_t>(winner_[t])]))) != 0;
+    std::vector<std::size_t> at(winner_.size(), 0);  // conflicting tile -> its place in the report
     for (std::size_t t = 0; t < conflict.size(); ++t) {
         if (!conflict[t])
             continue;
@@ -355,7 +341,7 @@ SaveReport PaintedCells::Finish()
                          {}});
     }
     if (!report_.Conflicts.empty())
-        for (std::size_t k = 0; k < pairs_.size(); ++k)
+        for (std::size_t k = 0; k < pairs_.Size(); ++k)
             if (painted_[k] && conflict[static_cast<std::size_t>(TileOf(pairs_[k]))])
                 report_.Conflicts[at[static_cast<std::size_t>(TileOf(pairs_[k]))]].Cells.push_back(
                     CellAt{pairs_[k].mapColumn, pairs_[k].mapRow});

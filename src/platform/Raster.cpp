@@ -133,20 +133,30 @@ Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel)
     return r;
 }
 
+Raster CompatibleFormat(const Raster& like, std::int32_t width, std::int32_t height)
+{
+    Raster r;
+    r.Width = std::max(width, 0);
+    r.Height = std::max(height, 0);
+    if (like.Empty()) {
+        r.ColorTable.assign(2, RgbQuad{});
+    } else {
+        r.BitsPerPixel = like.BitsPerPixel;
+        r.ColorTable = like.ColorTable;
+        r.RedMask = like.RedMask;
+        r.GreenMask = like.GreenMask;
+        r.BlueMask = like.BlueMask;
+        r.AlphaMask = like.AlphaMask;
+    }
+    r.Stride = RowStride(r.Width, r.BitsPerPixel);
+    return r;
+}
+
 Raster NewCompatibleRaster(const Raster& like, std::int32_t width, std::int32_t height)
 {
     if (like.Empty())
         return NewRaster(width, height, 1);
-    Raster r;
-    r.Width = std::max(width, 0);
-    r.Height = std::max(height, 0);
-    r.BitsPerPixel = like.BitsPerPixel;
-    r.ColorTable = like.ColorTable;
-    r.RedMask = like.RedMask;
-    r.GreenMask = like.GreenMask;
-    r.BlueMask = like.BlueMask;
-    r.AlphaMask = like.AlphaMask;
-    r.Stride = RowStride(r.Width, r.BitsPerPixel);
+    Raster r = CompatibleFormat(like, width, height);
     ZeroFillPixels(r, r.Stride * static_cast<std::size_t>(r.Height));
     return r;
 }

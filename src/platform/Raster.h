@@ -63,6 +63,10 @@ void ZeroFillPixels(Raster& raster, std::size_t size);
 // A zero-filled raster. Formats up to 8 bits get an all-black table of 2^bpp entries.
 Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel);
 
+// The size, format, colour table and masks of a raster like NewCompatibleRaster's, and
+// its Stride, without pixels: what a picture streamed a few rows at a time is.
+Raster CompatibleFormat(const Raster& like, std::int32_t width, std::int32_t height);
+
 // A zero-filled raster of the same format, colour table and masks as `like`;
 // compatible with an empty raster means 1 bit per pixel.
 Raster NewCompatibleRaster(const Raster& like, std::int32_t width, std::int32_t height);
