@@ -14,6 +14,8 @@
 #   --dir       where to make the scratch folder (default $TMPDIR, else /tmp); removed at the end
 #               unless --keep. The large case needs about 1.7 GB there, the huge case 3.5 GB.
 #   --no-huge   leave out the huge case; --huge-only: only the huge case
+#   --keep      keep the scratch folder (settings file, tilesets, index tables, logs; the maps and
+#               outputs are removed as soon as they are measured, to spare the disk)
 #
 # The large case (bench/LargeCase.h): TileSize 32, map 592 x 228 cells, tileset 64 x 64 tiles,
 # IndexSize 2, the index table naming tiles all over the tileset. Each round runs every case once,
@@ -24,7 +26,8 @@
 # The huge case: the same tileset at 24 bits, map 1184 x 456 cells (37888 x 14592 pixels,
 # 1.66 GB); each direction once, converter and floor, time and peak memory.
 # Inputs: tilesets and index tables from bench/streaming_inputs.py, the maps from the converter.
-# Outputs of the converter and the floor are compared at the end (size, and whether identical).
+# Outputs of the converter and the floor are compared at the end (size, and whether identical:
+# they are, but for the sequential case, whose colours the converter reduces to the nearest).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -162,7 +165,7 @@ if [ "$large" = 1 ]; then
     done
 
     echo
-    echo "Large case: medians of $rounds rounds, wall time of the whole process; peak resident memory (most of the rounds)"
+    echo "Large case: medians of $rounds rounds, wall time of the whole process; peak resident memory (the highest of the rounds)"
     printf '%-36s %10s %10s %7s %12s %10s\n' case "convert ms" "floor ms" ratio "convert MiB" "floor MiB"
     for c in "${cases[@]}"; do
         # shellcheck disable=SC2086  # the lists are words
