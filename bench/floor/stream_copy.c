@@ -158,6 +158,7 @@ int main(int argc, char **argv)
                 fail("cannot write", output);
         }
         finish(f, output);
+        free(band), free(tileset);
     } else {
         FILE *in = fopen(input, "rb");
         uint8_t header[54];
@@ -197,12 +198,14 @@ int main(int argc, char **argv)
         if (bits == m.bits) {
             write_header(f, (uint32_t)(tilesW * T), (uint32_t)tilesHigh, bits, table, tableBytes);
         } else {
-            uint8_t *zeroTable = bits == 8 ? alloc(1024) : NULL;
+            static const uint8_t zeroTable[1024];
             write_header(f, (uint32_t)(tilesW * T), (uint32_t)tilesHigh, bits, zeroTable, bits == 8 ? 1024 : 0);
         }
         if (fwrite(tileset, 1, stride * tilesHigh, f) != stride * tilesHigh)
             fail("cannot write", output);
         finish(f, output);
+        free(band), free(tileset), free(table);
     }
+    free(index);
     return 0;
 }
