@@ -1,5 +1,6 @@
 #include "platform/Bmp.h"
 
+#include "platform/BmpLayout.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
@@ -12,97 +13,20 @@
 #include <memory>
 #include <vector>
 
-
 namespace tesselvar {
 
+namespace bmp {
+
+void NotValid() { throw Error(Messages::BitmapNotValid); }
+void ReadError() { throw StreamError(Messages::StreamRead); }
+
 namespace {
-
-enum Compression : std::uint32_t { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
-
-[[noreturn]] void NotValid() { throw Error(Messages::BitmapNotValid); }
-[[noreturn]] void ReadError() { throw StreamError(Messages::StreamRead); }
 
 void ReadExact(ByteSource& source, void* out, std::size_t size)
 {
     if (!source.Read(out, size))
         ReadError();
 }
-
-void DecodeRle(const std::vector<std::uint8_t>& data, Raster& raster)
-{
-    const int bits = raster.BitsPerPixel;
-    const std::int64_t width = raster.Width;
-    const std::int64_t height = raster.Height;
-    const std::size_t n = data.size();
-    std::size_t p = 0;
-    std::int64_t x = 0;
-    std::int64_t r = 0;  // rows counted from the bottom
-    const auto put = [&](int index) {
-        if (x < width)
-            SetIndex(raster.Row(static_cast<std::int32_t>(height - 1 - r)), static_cast<std::int32_t>(x), bits, index);
-        ++x;
-    };
-    while (p + 2 <= n && r < height) {
-        const std::uint8_t count = data[p];
-        const std::uint8_t value = data[p + 1];
-        p += 2;
-        if (count > 0) {
-            if (bits == 8 && x < width) {
-                const std::int64_t fill = std::min<std::int64_t>(count, width - x);
-                std::memset(raster.Row(static_cast<std::int32_t>(height - 1 - r)) + x, value,
-                            static_cast<std::size_t>(fill));
-                x += count;
-            } else if (bits == 8) {
-                x += count;
-            } else {
-                for (int i = 0; i < count && x < width; ++i)
-                    put((i & 1) ? (value & 0x0F) : (value >> 4));
-                if (x >= width)
-                    x += count;  // the rest of the run falls beyond the row
-            }
-        } else if (value == 0) {  // end of line
-            x = 0;
-            ++r;
-        } else if (value == 1) {  // end of bitmap
-            break;
-        } else if (value == 2) {  // delta
-            if (p + 2 > n)
-                break;
-            x += data[p];
-            r += data[p + 1];
-            p += 2;
-        } else {  // absolute run of `value` pixels, padded to a whole word
-            const std::size_t bytes = bits == 8 ? value : (value + 1u) / 2;
-            const std::size_t available = std::min(bytes, n - p);
-            if (bits == 8) {
-                for (std::size_t i = 0; i < available; ++i)
-                    put(data[p + i]);
-            } else {
-                for (std::size_t i = 0; i < value && i / 2 < available; ++i)
-                    put((i & 1) ? (data[p + i / 2] & 0x0F) : (data[p + i / 2] >> 4));
-            }
-            if (available < bytes)
-                break;
-            p += (bytes + 1) & ~std::size_t{1};
-        }
-    }
-}
-
-// What the file and info headers say, checked to describe a picture we read.
-struct BmpLayout {
-    std::uint64_t fileSize = 0;
-    std::uint32_t pixelOffset = 0;
-    std::uint32_t headerSize = 0;
-    bool os2 = false;
-    std::int64_t width = 0;
-    std::int64_t height = 0;  // rows, whichever way they run
-    bool topDown = false;
-    unsigned bits = 0;
-    std::uint32_t compression = Uncompressed;
-    std::uint32_t imageSize = 0;
-    std::uint32_t colorsUsed = 0;
-    std::uint8_t info[124] = {};
-};
 
 BmpLayout ReadHeaders(ByteSource& source)
 {
@@ -214,52 +138,29 @@ void ReadColorTable(ByteSource& source, const BmpLayout& l, std::uint64_t tableS
     }
 }
 
-// RLE data from the pixel offset, within the limit of raster bytes per file byte.
-void ReadRlePixels(ByteSource& source, const BmpLayout& l, Raster& raster)
+// The picture's size against the file, before anything is allocated: an RLE raster
+// within the limit of raster bytes per file byte, all rows of an uncompressed one in
+// the file (the last one may lack its padding).
+void CheckSize(const BmpLayout& l, const Raster& format)
 {
-    const std::uint64_t rasterBytes = std::uint64_t{raster.Stride} * static_cast<std::uint64_t>(l.height);
-    if (!RleRasterAllowed(rasterBytes, l.fileSize))
-        NotValid();
-    const std::uint64_t available = l.fileSize - l.pixelOffset;
-    const std::uint64_t dataSize = (l.imageSize != 0 && l.imageSize < available) ? l.imageSize : available;
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(dataSize));
-    ReadExact(source, data.data(), data.size());
-    ZeroFillPixels(raster, static_cast<std::size_t>(rasterBytes));
-    DecodeRle(data, raster);
-}
-
-// Uncompressed rows in file order, straight into the raster, a batch of them per read.
-// The last row may lack its padding; every other row is whole.
-void ReadRows(ByteSource& source, const BmpLayout& l, Raster& raster)
-{
-    const std::uint64_t available = l.fileSize - l.pixelOffset;
-    const std::size_t stride = raster.Stride;
-    const std::int64_t height = l.height;
-    const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(l.width) * l.bits + 7) / 8;
-    if (available < lastRowBytes || static_cast<std::uint64_t>(height - 1) > (available - lastRowBytes) / stride)
-        ReadError();
-    ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
-    constexpr std::int64_t RowsPerRead = 1024;
-    std::vector<ByteSource::ReadSpan> rows;
-    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(height, RowsPerRead)));
-    for (std::int64_t i = 0; i < height;) {
-        rows.clear();
-        for (; i < height && static_cast<std::int64_t>(rows.size()) < RowsPerRead; ++i) {
-            const auto y = static_cast<std::int32_t>(l.topDown ? i : height - 1 - i);
-            const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;
-            rows.push_back({raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left))});
-        }
-        if (!source.ReadSpans(rows.data(), rows.size()))
-            ReadError();
+    const std::uint64_t stride = format.Stride;
+    if (l.Rle()) {
+        if (!RleRasterAllowed(stride * static_cast<std::uint64_t>(l.height), l.fileSize))
+            NotValid();
+        return;
     }
+    const std::uint64_t available = l.Available();
+    const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(l.width) * l.bits + 7) / 8;
+    if (available < lastRowBytes || static_cast<std::uint64_t>(l.height - 1) > (available - lastRowBytes) / stride)
+        ReadError();
 }
 
 }  // namespace
 
-Raster ReadBmp(ByteSource& source)
+BmpLayout ReadBmpFormat(ByteSource& source, Raster& raster)
 {
     const BmpLayout layout = ReadHeaders(source);
-    Raster raster;
+    raster = Raster{};
     raster.Width = static_cast<std::int32_t>(layout.width);
     raster.Height = static_cast<std::int32_t>(layout.height);
     raster.BitsPerPixel = static_cast<int>(layout.bits);
@@ -274,7 +175,55 @@ Raster ReadBmp(ByteSource& source)
     if (!source.Seek(layout.pixelOffset))
         ReadError();
     raster.Stride = RowStride(raster.Width, raster.BitsPerPixel);
-    if (layout.compression == Rle8 || layout.compression == Rle4)
+    CheckSize(layout, raster);
+    return layout;
+}
+
+}  // namespace bmp
+
+namespace {
+
+using bmp::BmpLayout;
+
+// RLE data decoded row by row in file order, bottom row first.
+void ReadRlePixels(ByteSource& source, const BmpLayout& l, Raster& raster)
+{
+    ZeroFillPixels(raster, raster.Stride * static_cast<std::size_t>(l.height));
+    bmp::RleDecoder decoder(source, l.RleDataSize(), raster.Width, raster.Height, raster.BitsPerPixel, raster.Stride);
+    for (std::int32_t y = raster.Height - 1; y >= 0; --y)
+        decoder.DecodeRow(raster.Row(y));
+}
+
+// Uncompressed rows in file order, straight into the raster, a batch of them per read.
+// The last row may lack its padding; every other row is whole.
+void ReadRows(ByteSource& source, const BmpLayout& l, Raster& raster)
+{
+    const std::uint64_t available = l.Available();
+    const std::size_t stride = raster.Stride;
+    const std::int64_t height = l.height;
+    ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
+    constexpr std::int64_t RowsPerRead = 1024;
+    std::vector<ByteSource::ReadSpan> rows;
+    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(height, RowsPerRead)));
+    for (std::int64_t i = 0; i < height;) {
+        rows.clear();
+        for (; i < height && static_cast<std::int64_t>(rows.size()) < RowsPerRead; ++i) {
+            const auto y = static_cast<std::int32_t>(l.topDown ? i : height - 1 - i);
+            const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;
+            rows.push_back({raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left))});
+        }
+        if (!source.ReadSpans(rows.data(), rows.size()))
+            bmp::ReadError();
+    }
+}
+
+}  // namespace
+
+Raster ReadBmp(ByteSource& source)
+{
+    Raster raster;
+    const BmpLayout layout = bmp::ReadBmpFormat(source, raster);
+    if (layout.Rle())
         ReadRlePixels(source, layout, raster);
     else
         ReadRows(source, layout, raster);

@@ -1,4 +1,5 @@
 #include "platform/Bmp.h"
+#include "platform/BmpRows.h"
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -85,31 +86,9 @@ std::string BmpHeaders(const Raster& raster)
 
 void WriteBmpFile(const Raster& raster, const std::string& fileName)
 {
-    ReplacingFileWriter writer(fileName);
-    if (!writer.Open())
-        throw Error(Messages::CannotCreateFile(fileName));
-    const std::string headers = BmpHeaders(raster);
-    // Headers, then the rows bottom-up, straight from the raster, a batch of rows a call
-    // (a list of every row of a tall, narrow picture would outweigh the picture).
-    constexpr std::size_t RowsPerWrite = 1024;
-    std::vector<ReplacingFileWriter::ByteSpan> pieces;
-    pieces.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max(raster.Height, 0)), RowsPerWrite) + 1);
-    pieces.push_back({headers.data(), headers.size()});
-    bool ok = true;
-    std::int32_t y = raster.Height - 1;
-    do {
-        for (; y >= 0 && pieces.size() < RowsPerWrite; --y)
-            pieces.push_back({raster.Row(y), raster.Stride});
-        ok = writer.WriteSpans(pieces.data(), pieces.size());
-        pieces.clear();
-    } while (ok && y >= 0);
-    if (!ok)
-        throw StreamError(Messages::StreamWrite);
-    if (!writer.Commit()) {
-        if (writer.ReplaceFailed())
-            throw Error(Messages::CannotCreateFile(fileName));
-        throw StreamError(Messages::StreamWrite);
-    }
+    BmpRowWriter writer(raster, fileName);
+    writer.WriteRowsUpward(raster, 0, std::max(raster.Height, 0));
+    writer.Commit();
 }
 
 }  // namespace tesselvar

@@ -18,9 +18,8 @@ std::string ExtensionOf(const std::string& fileName)
     return fileName.substr(dot + 1);
 }
 
-}  // namespace
-
-void Picture::LoadFromFile(const std::string& fileName)
+// Raises the picture error for a file whose extension names no format we read.
+void RequireBmpExtension(const std::string& fileName)
 {
     const std::string extension = ExtensionOf(fileName);
     const std::string kind = AsciiLower(extension);
@@ -32,11 +31,31 @@ void Picture::LoadFromFile(const std::string& fileName)
         throw Error(Messages::UnsupportedPictureFormat("Enhanced metafile"));
     if (kind != "bmp")
         throw Error(Messages::UnknownPictureExtension(extension));
+}
+
+// Opens fileName with open(), a stream error raised as one naming the file.
+template <class Open>
+auto WithFileName(const std::string& fileName, const Open& open)
+{
     try {
-        bitmap_ = std::make_shared<Raster>(ReadBmpFile(fileName));
+        return open();
     } catch (const StreamError& error) {
         throw Error(Messages::StreamErrorInFile(error.what(), fileName));
     }
+}
+
+}  // namespace
+
+void Picture::LoadFromFile(const std::string& fileName)
+{
+    RequireBmpExtension(fileName);
+    bitmap_ = WithFileName(fileName, [&] { return std::make_shared<Raster>(ReadBmpFile(fileName)); });
+}
+
+std::unique_ptr<BmpRowReader> OpenPictureRows(const std::string& fileName)
+{
+    RequireBmpExtension(fileName);
+    return WithFileName(fileName, [&] { return std::make_unique<BmpRowReader>(fileName); });
 }
 
 void Picture::SaveToFile(const std::string& fileName) const

@@ -2,8 +2,10 @@
 // extension and saves itself as a BMP file.
 #pragma once
 
+#include "platform/BmpRows.h"
 #include "platform/Raster.h"
 
+#include <memory>
 #include <string>
 
 namespace tesselvar {
@@ -28,5 +30,11 @@ public:
 private:
     RasterHandle bitmap_;
 };
+
+// Opens a picture file to be read a few rows at a time, chosen by extension as
+// Picture::LoadFromFile chooses, with its errors. ReadRow may still raise a
+// StreamError, which the caller reports as LoadFromFile does
+// (Messages::StreamErrorInFile).
+std::unique_ptr<BmpRowReader> OpenPictureRows(const std::string& fileName);
 
 }  // namespace tesselvar

@@ -1,7 +1,9 @@
 // The BMP reader from memory and from a file (the same result either way, within the
-// limits the reader states), then every picture it reads written and read back unchanged.
+// limits the reader states), and the row reader on the same file (the same error, or the
+// same format and rows), then every picture it reads written and read back unchanged.
 #include "FuzzSupport.h"
 #include "platform/Bmp.h"
+#include "platform/BmpRows.h"
 #include "platform/Errors.h"
 
 #include <functional>
@@ -32,17 +34,52 @@ std::vector<RgbQuad> WrittenTable(const Raster& r)
     return r.ColorTable;
 }
 
-void ExpectSame(const Raster& a, const Raster& b, const char* what)
+void ExpectSameFormat(const Raster& a, const Raster& b, const char* what)
 {
     if (a.Width != b.Width || a.Height != b.Height || a.BitsPerPixel != b.BitsPerPixel || a.Stride != b.Stride)
         Finding(std::string(what) + ": size or format differs");
-    if (a.Pixels != b.Pixels)
-        Finding(std::string(what) + ": pixels differ");
     if (WrittenTable(a) != WrittenTable(b))
         Finding(std::string(what) + ": colour table differs");
     if (a.BitsPerPixel >= 16 &&
         (a.RedMask != b.RedMask || a.GreenMask != b.GreenMask || a.BlueMask != b.BlueMask || a.AlphaMask != b.AlphaMask))
         Finding(std::string(what) + ": masks differ");
+}
+
+void ExpectSame(const Raster& a, const Raster& b, const char* what)
+{
+    ExpectSameFormat(a, b, what);
+    if (a.Pixels != b.Pixels)
+        Finding(std::string(what) + ": pixels differ");
+}
+
+// The row reader on file: the error ReadBmpFile gave, or its format and rows (every
+// other row read, the others passed over).
+void CheckRowReader(const std::string& file, const std::optional<Raster>& whole, const std::string& wholeError)
+{
+    std::string error;
+    try {
+        BmpRowReader reader(file);
+        if (!whole)
+            Finding("the row reader opens what ReadBmpFile refuses: " + wholeError);
+        if (!reader.Format().Pixels.empty())
+            Finding("the row reader's format holds pixels");
+        ExpectSameFormat(*whole, reader.Format(), "row reader");
+        std::vector<std::uint8_t> row(whole->Stride);
+        for (bool skip = false; reader.NextRow() >= 0; skip = !skip) {
+            const std::int32_t y = reader.NextRow();
+            if (skip) {
+                reader.SkipRows(1);
+                continue;
+            }
+            reader.ReadRow(row.data());
+            if (!std::equal(row.begin(), row.end(), whole->Row(y)))
+                Finding("row reader: row " + std::to_string(y) + " differs");
+        }
+    } catch (const Error& e) {
+        error = e.what();
+    }
+    if (error != wholeError)
+        Finding("row reader and file disagree: \"" + error + "\" against \"" + wholeError + "\"");
 }
 
 }  // namespace
@@ -60,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<Raster> fromFile = Read([&] { return ReadBmpFile(file); }, fileError);
     if (raster.has_value() != fromFile.has_value() || memoryError != fileError)
         Finding("memory and file disagree: \"" + memoryError + "\" against \"" + fileError + "\"");
+    CheckRowReader(file, fromFile, fileError);
     if (!raster)
         return 0;
     ExpectSame(*raster, *fromFile, "file against memory");
