@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/ProfileConversion.h"
+#include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 
@@ -45,10 +46,8 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
     SaveReport report;
     {
         const BaseTileset base = ChooseBase(setup.game, args);
-        Picture map;
-        map.LoadFromFile(args.map);
         TerminalProgress progress;
-        report = MapToTiles(setup.game, map, args.tileset, setup.indexPath, base, progress, messages);
+        report = StreamMapToTiles(setup.game, args.map, args.tileset, setup.indexPath, base, progress, messages);
     }
     messages.Report(setup.game, stderr);
     // A tileset without pixels writes no file; success would say the file was written.

@@ -74,7 +74,7 @@ void TerminalProgress::Draw()
     drawnPosition_ = done;
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(BarWidth - filled), '.');
-    std::fprintf(out_, "\r[%s] %d/%d columns", bar.c_str(), static_cast<int>(done), static_cast<int>(max_));
+    std::fprintf(out_, "\r[%s] %d/%d rows", bar.c_str(), static_cast<int>(done), static_cast<int>(max_));
     std::fflush(out_);
     lineOpen_ = true;
 }

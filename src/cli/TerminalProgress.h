@@ -9,7 +9,7 @@
 
 namespace tesselvar::cli {
 
-// A bar of map columns done out of MapWidth, redrawn in place on standard error;
+// A bar of rows of cells (bands of the map) done out of all, redrawn in place on standard error;
 // draws nothing when standard error is not a terminal.
 class TerminalProgress final : public ProgressDisplay {
 public:

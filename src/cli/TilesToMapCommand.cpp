@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/ProfileConversion.h"
+#include "conversion/StreamedConversions.h"
 
 #include <cstdio>
 #include <memory>
@@ -20,11 +21,8 @@ void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
     OutOfTilesCount messages;
     {
         TerminalProgress progress;
-        RasterHandle mapBitmap;
-        const Picture map = TilesToMap(setup.game, args.tileset, setup.indexPath, mapBitmap, progress, messages);
-        if (map.Empty() || map.Bitmap()->Empty())
+        if (!StreamTilesToMap(setup.game, args.tileset, setup.indexPath, args.map, progress, messages))
             NothingWritten(args.map, "the map has no pixels");
-        map.SaveToFile(args.map);
     }
     messages.Report(setup.game, stderr);
 }

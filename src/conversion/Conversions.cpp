@@ -40,7 +40,7 @@ Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const 
         if (IndexFileName)
             index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
-        CopyBatch copies(profile, tiles, *mapPicture.Bitmap(), CopyDirection::TilesToMap);
+        CopyBatch copies(profile, tiles, *mapPicture.Bitmap());
         Walk(
             profile, IndexFileName ? &index : nullptr, reach, progress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { copies.Add(mx, my, tx, ty); },

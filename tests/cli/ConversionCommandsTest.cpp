@@ -306,15 +306,15 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
 {
     if (!fs::exists("/usr/bin/script"))
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
-    Workspace w({Named(GameProfile(Tile, 3, 1, 3, 1), "Plain", "x")});
-    SaveRaster(TilesetRaster(8, 3, 1, Tile), w.File("tiles.bmp"));
+    Workspace w({Named(GameProfile(Tile, 3, 2, 3, 2), "Plain", "x")});
+    SaveRaster(TilesetRaster(8, 3, 2, Tile), w.File("tiles.bmp"));
     const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings +
                                 " tiles-to-map " + w.File("tiles.bmp") + " " + w.File("map.bmp");
     const std::string shell = "/usr/bin/script -qec '" + command + "' /dev/null </dev/null >" + w.File("tty.txt");
     ASSERT_EQ(std::system(shell.c_str()), 0);
     const std::string screen = ReadText(w.File("tty.txt"));
-    EXPECT_NE(screen.find("] 0/3 columns"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("[########################################] 3/3 columns"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("] 0/2 rows"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[########################################] 2/2 rows"), std::string::npos) << screen;
     EXPECT_TRUE(fs::exists(w.File("map.bmp")));
 }
 #endif

@@ -113,14 +113,47 @@ TEST(OutputFile, OutOfMemoryReadsTheSameFromEveryCommand)
     const std::string limited = f.File("limited.sh");
     WriteText(limited, "#!/bin/sh\nulimit -v 131072 || exit 99\nexec '" TESSELVAR_CONVERT_EXE "' \"$@\"\n");
     fs::permissions(limited, fs::perms::owner_all);
-    for (const char* command : {"tiles-to-map", "map-to-tiles"}) {
-        SCOPED_TRACE(command);
-        const ConvertRun run =
-            RunConvert({"--settings", f.settings, command, f.File("huge.bmp"), f.File("out.bmp")}, limited);
+    // The tileset read whole, and the base tileset of map-to-tiles (the map itself streams).
+    const std::vector<std::vector<std::string>> commands{
+        {"tiles-to-map", f.File("huge.bmp"), f.File("out.bmp")},
+        {"map-to-tiles", f.File("tiles.bmp"), f.File("out.bmp"), "--base", f.File("huge.bmp")},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args{"--settings", f.settings};
+        args.insert(args.end(), command.begin(), command.end());
+        const ConvertRun run = RunConvert(args, limited);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "Out of memory.\n");
         EXPECT_FALSE(fs::exists(f.File("out.bmp")));
     }
+}
+
+// A map of 8192 x 8192 pixels at 32 bits (256 MB) converts both ways under a
+// 128 MB address-space limit: the map is written and read a band at a time.
+TEST(OutputFile, AMapLargerThanTheMemoryLimitConverts)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit here allows";
+#endif
+    Folder f("TilesWidth=16\nTilesHeight=16\nIndexTable=0\n");
+    WriteText(f.settings, "[Games]\nGame=" + f.dir.Path().string() +
+                              "\n[Game]\nTileSize=32\nMapWidth=256\nMapHeight=256\nTilesWidth=16\nTilesHeight=16\n"
+                              "IndexTable=0\n");
+    SaveRaster(NewRaster(16 * 32, 16 * 32, 32), f.File("tiles.bmp"));
+    const std::string limited = f.File("limited.sh");
+    WriteText(limited, "#!/bin/sh\nulimit -v 131072 || exit 99\nexec '" TESSELVAR_CONVERT_EXE "' \"$@\"\n");
+    fs::permissions(limited, fs::perms::owner_all);
+    const std::string cause = "Error! 65280 map cells went past the last tile of the tileset\n";
+    ConvertRun run = RunConvert({"--settings", f.settings, "tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}, limited);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, cause);
+    EXPECT_EQ(fs::file_size(f.File("map.bmp")), std::uintmax_t{8192} * 8192 * 4 + 54);
+    run = RunConvert({"--settings", f.settings, "map-to-tiles", "--no-base", f.File("map.bmp"), f.File("out.bmp")},
+                     limited);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, cause);
+    EXPECT_EQ(ReadBytes(f.File("out.bmp")).size(), std::size_t{16} * 32 * 16 * 32 + 54 + 1024);
 }
 #endif
 

@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -114,6 +115,52 @@ TEST(SavingCommands, SignalsDuringALargeSaveLeaveNoStrayFile)
                 << "signal " << signal << " at " << part << " of a run";
             fs::remove(out);
         }
+    }
+}
+
+// A write that fails part-way (here at the file size limit of the process) is
+// reported and leaves the old output as it was, with nothing beside it.
+TEST(SavingCommands, AWriteFailingPartWayLeavesTheOldFile)
+{
+    BigMap big;
+    ASSERT_EQ(RunConvert(big.Args(big.dir.File("b.bmp"), big.dir.File("map.bmp"))).exitCode, 0);
+    ASSERT_EQ(RunConvert({"--settings", big.settings, "map-to-tiles", big.dir.File("map.bmp"), big.dir.File("c.bmp")})
+                  .exitCode,
+              0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    } cases[] = {
+        {big.Args(big.dir.File("a.bmp"), big.dir.File("map.bmp")), big.dir.File("map.bmp")},
+        {{"--settings", big.settings, "map-to-tiles", "--no-base", big.dir.File("map.bmp"), big.dir.File("c.bmp")},
+         big.dir.File("c.bmp")},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> before = ReadBytes(c.output);
+        const std::set<std::string> names = Names(big.dir.Path());
+        TempDir capture;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1 << 20, 1 << 20};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            freopen(capture.File("err").c_str(), "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(TESSELVAR_CONVERT_EXE)};
+            for (const std::string& arg : c.args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(TESSELVAR_CONVERT_EXE, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.args[3];
+        EXPECT_NE(ReadText(capture.File("err")).find("Stream write error in file " + c.output), std::string::npos)
+            << ReadText(capture.File("err"));
+        EXPECT_EQ(ReadBytes(c.output), before) << c.args[3];
+        EXPECT_EQ(Names(big.dir.Path()), names) << c.args[3];
     }
 }
 

@@ -1,0 +1,163 @@
+#include "conversion/StreamedConversions.h"
+
+#include "conversion/CellPairs.h"
+#include "conversion/ConversionSteps.h"
+#include "conversion/ConversionWalk.h"
+#include "conversion/PaintedCells.h"
+#include "conversion/SquareCopy.h"
+#include "platform/BmpRows.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace tesselvar {
+
+namespace {
+
+// A stream error while the map file is read or written, told with the file's name
+// as a picture's loading and saving tell it.
+template <typename Work>
+auto InMapFile(const std::string& fileName, Work&& work)
+{
+    try {
+        return work();
+    } catch (const StreamError& error) {
+        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
+    }
+}
+
+// Whether the row of cells is covered whole by copies of whole tiles, so that its
+// band needs no clearing first.
+bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t row, const Raster& tiles,
+                  const Raster& band)
+{
+    const CellPairs::Places places = pairs.InRow(row);
+    if (std::int64_t{band.Width} != std::int64_t{game.MapWidth} * game.TileSize ||
+        places.size() != static_cast<std::size_t>(std::max(game.MapWidth, 0)))
+        return false;
+    const std::int64_t size = game.TileSize;
+    return std::all_of(places.begin(), places.end(), [&](std::size_t k) {
+        const CellPair& p = pairs[k];
+        return p.tileColumn >= 0 && p.tileRow >= 0 && (p.tileColumn + 1) * size <= tiles.Width &&
+               (p.tileRow + 1) * size <= tiles.Height;
+    });
+}
+
+// Gives the cells the map file's rows, a row of cells at a time in file order,
+// reading past rows below the last row of cells.
+void ReadCellRows(BmpRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
+{
+    const Raster& format = reader.Format();
+    const std::int32_t rows = cells.CellRows();
+    progress.SetMax(rows);
+    progress.SetStep(1);
+    if (rows == 0)
+        return;
+    const auto needed = static_cast<std::int32_t>(std::min<std::int64_t>(format.Height, std::int64_t{rows} * size));
+    Raster band = NewCompatibleRaster(format, format.Width, std::min(size, format.Height));
+    std::int32_t filled = 0;
+    for (std::int32_t y = reader.NextRow(); y >= 0; y = reader.NextRow()) {
+        if (y >= needed) {
+            if (reader.TopDown())
+                break;
+            reader.SkipRows(y - needed + 1);
+            continue;
+        }
+        const std::int32_t row = y / size;
+        const std::int32_t top = row * size;
+        reader.ReadRow(band.Row(y - top));
+        if (++filled == std::min(size, format.Height - top)) {
+            cells.AddCellRow(row, band, 0);
+            progress.StepIt();
+            filled = 0;
+        }
+    }
+}
+
+}  // namespace
+
+bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
+                      const std::string& MapFileName, ProgressDisplay& progress, MessageSink& messages)
+{
+    return WithOutOfMemoryError([&] {
+        const TGameInfo profile = game;
+        const bool indexed = profile.IndexTable;
+        CheckProfile(profile, indexed ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
+        Picture tilesPicture = LoadTileset(TilesFileName);
+        const Raster& tiles = RasterOf(tilesPicture);
+        const CopyReach reach =
+            ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
+        IndexTable index;
+        if (indexed)
+            index = ReadIndexTable(indexPath, profile, reach.MapColumns, reach.MapRows);
+        CellPairs pairs;
+        NoProgress walkProgress;
+        Walk(
+            profile, indexed ? &index : nullptr, reach, walkProgress, messages,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { pairs.Add(mx, my, tx, ty); },
+            [] {});
+        std::vector<std::uint8_t>().swap(index.Bytes);
+        const Raster format = CompatibleFormat(tiles, MapPixelsWide(profile), MapPixelsHigh(profile));
+        if (format.Empty())
+            return false;
+        const std::int32_t size = profile.TileSize;
+        const std::int32_t rows = static_cast<std::int32_t>((std::int64_t{format.Height} + size - 1) / size);
+        progress.SetMax(rows);
+        progress.SetStep(1);
+        InMapFile(MapFileName, [&] {
+            BmpRowWriter writer(format, MapFileName);
+            Raster band = NewCompatibleRaster(tiles, format.Width, std::min(size, format.Height));
+            // Bottom row of cells first, as the file holds the rows.
+            for (std::int32_t row = rows - 1; row >= 0; --row) {
+                const std::int32_t height = std::min(size, format.Height - row * size);
+                if (row != rows - 1 && !CoveredWhole(profile, pairs, row, tiles, band))
+                    std::fill(band.Pixels.begin(), band.Pixels.end(), std::uint8_t{0});
+                for (const std::size_t k : pairs.InRow(row)) {
+                    const CellPair& p = pairs[k];
+                    CopySquare(profile, tiles, p.tileColumn, p.tileRow, band, p.mapColumn, 0);
+                }
+                writer.WriteRowsUpward(band, 0, height);
+                progress.StepIt();
+            }
+            writer.Commit();
+        });
+        progress.SetPosition(0);
+        return true;
+    });
+}
+
+SaveReport StreamMapToTiles(const TGameInfo& game, const std::string& MapFileName, const std::string& TilesFileName,
+                            const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
+                            MessageSink& messages)
+{
+    return WithOutOfMemoryError([&] {
+        const TGameInfo profile = game;
+        const bool indexed = profile.IndexTable;
+        const std::unique_ptr<BmpRowReader> reader = OpenPictureRows(MapFileName);
+        const Raster& map = reader->Format();
+        CheckProfile(profile, indexed ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
+        const CopyReach reach =
+            ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
+        IndexTable index;
+        if (indexed)
+            index = ReadIndexTable(indexPath, profile, reach.MapColumns, reach.MapRows);
+        const Raster* baseRaster = BaseRaster(base, profile);
+        Picture tilesPicture = NewTileset(profile, map, baseRaster, indexed);
+        PaintedCells cells(profile, map, *tilesPicture.Bitmap(), baseRaster);
+        NoProgress walkProgress;
+        Walk(
+            profile, indexed ? &index : nullptr, reach, walkProgress, messages,
+            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
+            [] {});
+        std::vector<std::uint8_t>().swap(index.Bytes);
+        InMapFile(MapFileName, [&] { ReadCellRows(*reader, cells, profile.TileSize, progress); });
+        SaveReport report = cells.Finish();
+        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
+        progress.SetPosition(0);
+        return report;
+    });
+}
+
+}  // namespace tesselvar
