@@ -306,8 +306,15 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
     }
     const ColourCompare withRefs(rows, refs_);
     const RowCopy toRefs(rows, refs_), toTiles(rows, tiles_), toCandidates(rows, candidates_);
+    constexpr std::size_t Ahead = 6;  // cells: their rows in refs_ lie anywhere, so they are asked for early
     for (std::int32_t y = 0; y < size; ++y) {
-        for (const CellWork& w : work_) {
+        for (std::size_t i = 0; i < work_.size(); ++i) {
+            const CellWork& w = work_[i];
+            if (i + Ahead < work_.size()) {
+                const std::uint8_t* ahead = refs_.Row(work_[i + Ahead].at.Y + y);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
             if (y < w.inside.y0 || y >= w.inside.y1)
                 continue;
             for (int b = 0; b < Blocks; ++b) {

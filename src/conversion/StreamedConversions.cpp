@@ -56,23 +56,21 @@ void ReadCellRows(BmpRowReader& reader, PaintedCells& cells, std::int32_t size, 
     if (rows == 0)
         return;
     const auto needed = static_cast<std::int32_t>(std::min<std::int64_t>(format.Height, std::int64_t{rows} * size));
+    if (!reader.TopDown())
+        reader.SkipRows(format.Height - needed);
     Raster band = NewCompatibleRaster(format, format.Width, std::min(size, format.Height));
-    std::int32_t filled = 0;
-    for (std::int32_t y = reader.NextRow(); y >= 0; y = reader.NextRow()) {
-        if (y >= needed) {
-            if (reader.TopDown())
-                break;
-            reader.SkipRows(y - needed + 1);
-            continue;
-        }
-        const std::int32_t row = y / size;
+    std::vector<std::uint8_t*> bandRows;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        // Top-down files hold the rows of cells from the top, others from the bottom.
+        const std::int32_t row = reader.TopDown() ? i : rows - 1 - i;
         const std::int32_t top = row * size;
-        reader.ReadRow(band.Row(y - top));
-        if (++filled == std::min(size, format.Height - top)) {
-            cells.AddCellRow(row, band, 0);
-            progress.StepIt();
-            filled = 0;
-        }
+        const std::int32_t height = std::min(size, needed - top);
+        bandRows.clear();
+        for (std::int32_t y = 0; y < height; ++y)
+            bandRows.push_back(band.Row(reader.TopDown() ? y : height - 1 - y));
+        reader.ReadRows(bandRows.data(), height);
+        cells.AddCellRow(row, band, 0);
+        progress.StepIt();
     }
 }
 

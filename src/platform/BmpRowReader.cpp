@@ -56,6 +56,28 @@ public:
         ++index_;
     }
 
+    void ReadRows(std::uint8_t* const* rows, std::int32_t count)
+    {
+        if (count <= 0)
+            return;
+        if (rle_ || count > layout_.height - index_ || index_ + count == layout_.height) {
+            // RLE rows decode one by one; the file's last row may be cut short.
+            for (std::int32_t i = 0; i < count; ++i)
+                ReadRow(rows[i]);
+            return;
+        }
+        const std::size_t stride = format_.Stride;
+        if (seek_ && !source_->Seek(layout_.pixelOffset + static_cast<std::uint64_t>(index_) * stride))
+            bmp::ReadError();
+        seek_ = false;
+        spans_.clear();
+        for (std::int32_t i = 0; i < count; ++i)
+            spans_.push_back({rows[i], stride});
+        if (!source_->ReadSpans(spans_.data(), spans_.size()))
+            bmp::ReadError();
+        index_ += count;
+    }
+
     void SkipRows(std::int32_t count)
     {
         const std::int64_t skip = std::clamp<std::int64_t>(count, 0, layout_.height - index_);
@@ -78,6 +100,7 @@ private:
     bmp::BmpLayout layout_;
     std::optional<bmp::RleDecoder> rle_;
     std::vector<std::uint8_t> scratch_;  // RLE rows passed over
+    std::vector<ByteSource::ReadSpan> spans_;
     std::int64_t index_ = 0;             // rows given or passed over, in file order
     bool seek_ = false;                  // rows were passed over: the next read seeks
 };
@@ -89,6 +112,7 @@ const Raster& BmpRowReader::Format() const { return impl_->Format(); }
 bool BmpRowReader::TopDown() const { return impl_->TopDown(); }
 std::int32_t BmpRowReader::NextRow() const { return impl_->NextRow(); }
 void BmpRowReader::ReadRow(std::uint8_t* row) { impl_->ReadRow(row); }
+void BmpRowReader::ReadRows(std::uint8_t* const* rows, std::int32_t count) { impl_->ReadRows(rows, count); }
 void BmpRowReader::SkipRows(std::int32_t count) { impl_->SkipRows(count); }
 
 }  // namespace tesselvar

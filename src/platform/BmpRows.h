@@ -31,6 +31,9 @@ public:
     std::int32_t NextRow() const;
     // Reads the next row into row, Format().Stride bytes.
     void ReadRow(std::uint8_t* row);
+    // Reads the next count rows (at most those left), in file order, into rows[0] ... rows[count - 1]:
+    // as count calls of ReadRow, in one read where the file allows.
+    void ReadRows(std::uint8_t* const* rows, std::int32_t count);
     // Passes over the next count rows (at most those left), by seeking where the file allows.
     void SkipRows(std::int32_t count);
 
