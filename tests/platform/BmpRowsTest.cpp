@@ -179,6 +179,30 @@ Outcome ReadWhole(const std::string& file)
     return o;
 }
 
+// The rows read count at a time with ReadRows, in file order.
+Outcome ReadByBatches(const std::string& file, std::int32_t count)
+{
+    Outcome o;
+    try {
+        BmpRowReader reader(file);
+        o.raster = reader.Format();
+        o.raster.Pixels.assign(o.raster.Stride * static_cast<std::size_t>(o.raster.Height), 0xEE);
+        std::vector<std::uint8_t*> rows;
+        while (reader.NextRow() >= 0) {
+            rows.clear();
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t y = reader.NextRow() + (reader.TopDown() ? i : -i);
+                if (y >= 0 && y < o.raster.Height)
+                    rows.push_back(o.raster.Row(y));
+            }
+            reader.ReadRows(rows.data(), static_cast<std::int32_t>(rows.size()));
+        }
+    } catch (const Error& e) {
+        o.error = e.what();
+    }
+    return o;
+}
+
 Outcome ReadByRows(const std::string& file, std::int32_t skip = 0)
 {
     Outcome o;
@@ -220,7 +244,7 @@ void ExpectSameFormat(const Raster& a, const Raster& b)
 }
 
 // The row reader agrees with ReadBmpFile on file: the same error, or the same raster
-// read whole and the same rows read with rows passed over.
+// read whole, read some rows a call, and the same rows read with rows passed over.
 void ExpectRowsAgree(const std::string& file)
 {
     const Outcome whole = ReadWhole(file);
@@ -230,6 +254,12 @@ void ExpectRowsAgree(const std::string& file)
         return;
     ExpectSameFormat(rows.raster, whole.raster);
     EXPECT_TRUE(rows.raster.Pixels == whole.raster.Pixels);
+    for (std::int32_t count : {2, 7}) {
+        SCOPED_TRACE("read " + std::to_string(count) + " rows a call");
+        const Outcome batches = ReadByBatches(file, count);
+        ASSERT_EQ(batches.error, "");
+        EXPECT_TRUE(batches.raster.Pixels == whole.raster.Pixels);
+    }
     const bool topDown = BmpRowReader(file).TopDown();
     for (std::int32_t skip : {1, 2, 5}) {
         SCOPED_TRACE("passing over " + std::to_string(skip) + " rows each time");
