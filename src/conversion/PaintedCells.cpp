@@ -4,6 +4,7 @@
 #include "platform/PixelRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -305,7 +306,10 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
         }
     }
     const ColourCompare withRefs(rows, refs_);
-    const RowCopy toRefs(rows, refs_), toTiles(rows, tiles_), toCandidates(rows, candidates_);
+    const RowCopy toRefs(rows, refs_), toCandidates(rows, candidates_);
+    Region blocks[Blocks];
+    for (int b = 0; b < Blocks; ++b)
+        blocks[b] = Block(b);
     constexpr std::size_t Ahead = 6;  // cells: their rows in refs_ lie anywhere, so they are asked for early
     for (std::int32_t y = 0; y < size; ++y) {
         for (std::size_t i = 0; i < work_.size(); ++i) {
@@ -317,25 +321,29 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
             }
             if (y < w.inside.y0 || y >= w.inside.y1)
                 continue;
-            for (int b = 0; b < Blocks; ++b) {
-                const unsigned bit = 1u << b;
-                const Region block = Block(b);
-                if (!((w.keep | w.compare | w.own) & bit) || y < block.y0 || y >= block.y1)
+            for (unsigned todo = w.keep | (w.compare & ~differs_[w.tile]); todo != 0; todo &= todo - 1) {
+                const int b = std::countr_zero(todo);
+                const Region& block = blocks[b];
+                if (y < block.y0 || y >= block.y1)
                     continue;
                 const std::int32_t width = block.x1 - block.x0;
-                if (w.keep & bit)
+                if (w.keep & (1u << b))
                     toRefs.Copy(w.x + block.x0, top + y, w.at.X + block.x0, w.at.Y + y, width);
-                else if (!(differs_[w.tile] & bit) &&
-                         !withRefs.Same(w.x + block.x0, top + y, w.at.X + block.x0, w.at.Y + y, width, 1))
-                    differs_[w.tile] = static_cast<std::uint8_t>(differs_[w.tile] | bit);
-                if (w.own & bit) {
-                    const CellPair& p = pairs_[w.place];
-                    toTiles.Copy(w.x + block.x0, top + y, p.tileColumn * size + block.x0, p.tileRow * size + y, width);
-                }
+                else if (!withRefs.Same(w.x + block.x0, top + y, w.at.X + block.x0, w.at.Y + y, width, 1))
+                    differs_[w.tile] = static_cast<std::uint8_t>(differs_[w.tile] | (1u << b));
             }
             if (w.candidate)
                 toCandidates.Copy(w.x + w.inside.x0, top + y, w.at.X + w.inside.x0, w.at.Y + y,
                                   w.inside.x1 - w.inside.x0);
+        }
+    }
+    // The tiles' own pixels, a block at a time: the tileset may need other colours.
+    for (const CellWork& w : work_) {
+        for (unsigned todo = w.own; todo != 0; todo &= todo - 1) {
+            const Region& block = blocks[std::countr_zero(todo)];
+            const CellPair& p = pairs_[w.place];
+            CopyRect(rows, Rect{w.x + block.x0, top + block.y0, w.x + block.x1, top + block.y1}, tiles_,
+                     p.tileColumn * size + block.x0, p.tileRow * size + block.y0);
         }
     }
 }
