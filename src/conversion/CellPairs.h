@@ -39,7 +39,8 @@ public:
         if (row < 0 || static_cast<std::size_t>(row) + 1 >= rowStart_.size())
             return {nullptr, nullptr};
         const std::size_t* places = order_.data();
-        return {places + rowStart_[static_cast<std::size_t>(row)], places + rowStart_[static_cast<std::size_t>(row) + 1]};
+        return {places + rowStart_[static_cast<std::size_t>(row)],
+                places + rowStart_[static_cast<std::size_t>(row) + 1]};
     }
 
 private:

@@ -45,8 +45,7 @@ public:
     ColourCompare(const Raster& a, const Raster& b)
         : a_(a), b_(b), sameBytes_(SameFormat(a, b) && a.BitsPerPixel >= 8), bytesPerPixel_(a.BitsPerPixel / 8),
           decodeA_(a), decodeB_(b)
-    {
-    }
+    {}
 
     // The width x height pixels at (ax, ay) in a and (bx, by) in b, all inside both rasters.
     bool Same(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
@@ -94,9 +93,9 @@ private:
 class RowCopy {
 public:
     RowCopy(const Raster& from, Raster& to)
-        : from_(from), to_(to), bytesPerPixel_(SameFormat(from, to) && from.BitsPerPixel >= 8 ? from.BitsPerPixel / 8 : 0)
-    {
-    }
+        : from_(from), to_(to),
+          bytesPerPixel_(SameFormat(from, to) && from.BitsPerPixel >= 8 ? from.BitsPerPixel / 8 : 0)
+    {}
 
     void Copy(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY, std::int32_t width) const
     {
@@ -116,12 +115,8 @@ private:
 };
 
 PaintedCells::PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base)
-    : game_(game),
-      map_(CompatibleFormat(map, map.Width, map.Height)),
-      tiles_(tiles),
-      base_(base),
-      tileColumns_(tiles.Width / game.TileSize),
-      tileRows_(tiles.Height / game.TileSize)
+    : game_(game), map_(CompatibleFormat(map, map.Width, map.Height)), tiles_(tiles), base_(base),
+      tileColumns_(tiles.Width / game.TileSize), tileRows_(tiles.Height / game.TileSize)
 {
     const std::int32_t size = game.TileSize;
     cut_ = Point{map.Width % size != 0 ? map.Width % size : size, map.Height % size != 0 ? map.Height % size : size};
@@ -226,10 +221,11 @@ void PaintedCells::Prepare()
         const std::int32_t size = game_.TileSize;
         stackedBase_ = StackedTiles(*base_);
         for (std::int64_t t = 0; t < tileColumns_ * tileRows_; ++t) {
-            const auto column = static_cast<std::int32_t>(t % tileColumns_), row = static_cast<std::int32_t>(t / tileColumns_);
+            const auto column = static_cast<std::int32_t>(t % tileColumns_),
+                       row = static_cast<std::int32_t>(t / tileColumns_);
             const Point at = StackedCorner(t);
-            CopyRect(*base_, Rect{column * size, row * size, (column + 1) * size, (row + 1) * size}, stackedBase_,
-                     at.X, at.Y);
+            CopyRect(*base_, Rect{column * size, row * size, (column + 1) * size, (row + 1) * size}, stackedBase_, at.X,
+                     at.Y);
         }
         candidates_ = StackedTiles(map_);
         return;
@@ -410,8 +406,8 @@ SaveReport PaintedCells::Finish()
     // A tile conflicts where painted cells differ inside the part its kept cell shows.
     std::vector<bool> conflict(winner_.size(), false);
     for (std::size_t t = 0; t < winner_.size(); ++t)
-        conflict[t] = winner_[t] >= 0 &&
-                      (differs_[t] & BlocksOf(InsideMap(pairs_[static_cast<std::size_t>(winner_[t])]))) != 0;
+        conflict[t] =
+            winner_[t] >= 0 && (differs_[t] & BlocksOf(InsideMap(pairs_[static_cast<std::size_t>(winner_[t])]))) != 0;
     std::vector<std::size_t> at(winner_.size(), 0);  // conflicting tile -> its place in the report
     for (std::size_t t = 0; t < conflict.size(); ++t) {
         if (!conflict[t])

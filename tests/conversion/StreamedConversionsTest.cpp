@@ -3,9 +3,9 @@
 // every pixel format, RLE and top-down map files, map pictures cut short or
 // larger than the profile, tiles past the tileset, tiles named by many cells
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
+#include "conversion/StreamedConversions.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/ProfileConversion.h"
-#include "conversion/StreamedConversions.h"
 #include "platform/BmpBuilder.h"
 #include "platform/Errors.h"
 #include "platform/PixelRows.h"
@@ -38,11 +38,11 @@ struct StreamCase {
     bool customMasks;  // 16 and 32 bits: masks other than the default ones (32 bits: with alpha)
     bool indexed;
     std::int32_t tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight;
-    MapFile mapFile;           // how the map picture given to map-to-tiles is stored
-    std::int32_t extraWidth;   // its size against the profile's, in pixels
+    MapFile mapFile;          // how the map picture given to map-to-tiles is stored
+    std::int32_t extraWidth;  // its size against the profile's, in pixels
     std::int32_t extraHeight;
-    bool edits;                // cells painted over, so that tiles named by several cells differ
-    bool base;                 // map-to-tiles over the tileset as its base
+    bool edits;  // cells painted over, so that tiles named by several cells differ
+    bool base;   // map-to-tiles over the tileset as its base
 };
 
 std::ostream& operator<<(std::ostream& out, const StreamCase& c) { return out << c.name; }
@@ -177,7 +177,10 @@ void ExpectSameReports(const SaveReport& a, const SaveReport& b)
     }
 }
 
-std::size_t Steps(const ProgressLog& log) { return static_cast<std::size_t>(std::count(log.Calls.begin(), log.Calls.end(), "+")); }
+std::size_t Steps(const ProgressLog& log)
+{
+    return static_cast<std::size_t>(std::count(log.Calls.begin(), log.Calls.end(), "+"));
+}
 
 class StreamedConversions : public ::testing::TestWithParam<StreamCase> {
 protected:
@@ -187,8 +190,7 @@ protected:
 TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
 {
     const StreamCase& c = GetParam();
-    const TGameInfo game =
-        GameProfile(c.tileSize, c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight, c.indexed, 2);
+    const TGameInfo game = GameProfile(c.tileSize, c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight, c.indexed, 2);
     const std::string tiles = dir.File("tiles.bmp");
     const std::string index = c.indexed ? dir.File("index.tbl") : std::string();
     SaveRaster(CaseTileset(c), tiles);
@@ -217,10 +219,10 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     }
     Picture shown;
     shown.LoadFromFile(mapFile);
-    const SaveReport memoryReport = MapToTiles(game, shown, memoryTiles, index, ExistingTileset(game, memoryTiles),
-                                               memoryProgress, memoryMessages);
-    const SaveReport streamReport = StreamMapToTiles(game, mapFile, streamTiles, index,
-                                                     ExistingTileset(game, streamTiles), streamProgress, streamMessages);
+    const SaveReport memoryReport =
+        MapToTiles(game, shown, memoryTiles, index, ExistingTileset(game, memoryTiles), memoryProgress, memoryMessages);
+    const SaveReport streamReport = StreamMapToTiles(
+        game, mapFile, streamTiles, index, ExistingTileset(game, streamTiles), streamProgress, streamMessages);
     EXPECT_EQ(ReadBytes(streamTiles), ReadBytes(memoryTiles));
     ExpectSameReports(streamReport, memoryReport);
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
@@ -288,10 +290,9 @@ TEST(StreamedConversionErrors, KeepTheMessagesAndLeaveNoOutput)
               }),
               loading);
     EXPECT_EQ(test::ReadText(tiles), before);
-    EXPECT_EQ(failure([&] {
-                  StreamMapToTiles(game, dir.File("map.txt"), tiles, "", BaseTileset{}, progress, messages);
-              }),
-              failure([&] { whole.LoadFromFile(dir.File("map.txt")); }));
+    EXPECT_EQ(
+        failure([&] { StreamMapToTiles(game, dir.File("map.txt"), tiles, "", BaseTileset{}, progress, messages); }),
+        failure([&] { whole.LoadFromFile(dir.File("map.txt")); }));
 
     // A map that cannot be created.
     EXPECT_EQ(failure([&] { StreamTilesToMap(game, tiles, "", dir.File("none/map.bmp"), progress, messages); }),

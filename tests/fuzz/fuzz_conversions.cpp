@@ -1,10 +1,12 @@
 // The index table through both walks and the four conversions, on small profiles
 // and pictures drawn from the input: each conversion (batched copies, the walks
 // passing over what copies nothing, only the useful part of the table read)
-// against a reference that copies tile by tile in the cell-by-cell walk's order.
+// against a reference that copies tile by tile in the cell-by-cell walk's order;
+// and the same conversion streamed band by band, as the command line runs it.
 #include "FuzzSupport.h"
 #include "conversion/Conversions.h"
 #include "conversion/SquareCopy.h"
+#include "conversion/StreamedConversions.h"
 #include "conversion/Walks.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
@@ -70,8 +72,9 @@ void Compare(const Outcome& got, const Outcome& want, const char* what)
                 std::to_string(want.messages));
     if (got.raster.has_value() != want.raster.has_value())
         Finding(std::string(what) + ": a picture on one side only");
-    if (got.raster && (got.raster->Width != want.raster->Width || got.raster->Height != want.raster->Height ||
-                       got.raster->BitsPerPixel != want.raster->BitsPerPixel || got.raster->Pixels != want.raster->Pixels))
+    if (got.raster &&
+        (got.raster->Width != want.raster->Width || got.raster->Height != want.raster->Height ||
+         got.raster->BitsPerPixel != want.raster->BitsPerPixel || got.raster->Pixels != want.raster->Pixels))
         Finding(std::string(what) + ": pixels differ from the reference");
 }
 
@@ -108,6 +111,29 @@ Raster SequentialTileset(const TGameInfo& game, const Raster& map)
     return tiles;
 }
 
+// The streamed conversion of the same direction, to the files it writes: the same
+// picture, error and messages as the reference (its progress counts bands).
+Outcome Streamed(TGameInfo game, bool indexed, bool toMap, const std::string& tilesFile, const std::string& indexFile,
+                 const std::string& mapFile, const std::string& outFile, const Outcome& want)
+{
+    game.IndexTable = indexed;
+    Outcome got;
+    NoProgress progress;
+    MessageCount messages;
+    Run(got, [&] {
+        if (toMap)
+            StreamTilesToMap(game, tilesFile, indexed ? indexFile : "", outFile, progress, messages);
+        else
+            StreamMapToTiles(game, mapFile, outFile, indexed ? indexFile : "", BaseTileset{}, progress, messages);
+    });
+    got.messages = messages.count;
+    got.steps = want.steps;
+    if (got.error.empty())
+        got.raster = Written(outFile);
+    std::filesystem::remove(outFile);
+    return got;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -137,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Raster tiles = ReadBmpFile(tilesFile);
     const Raster shown = Patterned(mapWidth, mapHeight, bits, 101);
     const Picture shownMap(std::make_shared<Raster>(shown));
+    const std::string mapFile = fuzz::ScratchFile("map.bmp");
+    WriteBmpFile(shown, mapFile);
 
     // Tiles to map, indexed.
     {
@@ -157,6 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             want.raster = map;
         });
         Compare(got, want, "tiles to map, indexed");
+        Compare(Streamed(game, true, true, tilesFile, indexFile, mapFile, outFile, want), want,
+                "tiles to map, indexed, streamed");
     }
     // Map to tiles, indexed.
     {
@@ -180,6 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         std::filesystem::remove(outFile);
         Compare(got, want, "map to tiles, indexed");
+        Compare(Streamed(game, true, false, tilesFile, indexFile, mapFile, outFile, want), want,
+                "map to tiles, indexed, streamed");
     }
     if (game.TilesWidth < 1)
         return 0;  // the sequential conversions refuse such a profile before they start
@@ -189,9 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         StepCount progress;
         MessageCount messages;
         RasterHandle handle;
-        Run(got, [&] {
-            got.raster = *TilesToMapSequential(game, tilesFile, handle, progress, messages).Bitmap();
-        });
+        Run(got, [&] { got.raster = *TilesToMapSequential(game, tilesFile, handle, progress, messages).Bitmap(); });
         got.steps = progress.steps;
         got.messages = messages.count;
         Outcome want;
@@ -204,6 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = map;
         Compare(got, want, "tiles to map, sequential");
+        Compare(Streamed(game, false, true, tilesFile, indexFile, mapFile, outFile, want), want,
+                "tiles to map, sequential, streamed");
     }
     // Map to tiles, sequential.
     {
@@ -225,6 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = out;
         Compare(got, want, "map to tiles, sequential");
+        Compare(Streamed(game, false, false, tilesFile, indexFile, mapFile, outFile, want), want,
+                "map to tiles, sequential, streamed");
     }
     return 0;
 }
