@@ -1,5 +1,7 @@
 #include "conversion/ConversionSteps.h"
 
+#include "conversion/ConversionWalk.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -33,6 +35,18 @@ Picture LoadTileset(const std::string& fileName)
     return tiles;
 }
 
+MapSources LoadMapSources(const TGameInfo& profile, const std::string& TilesFileName, const std::string* IndexFileName)
+{
+    CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
+    MapSources sources;
+    sources.tilesPicture = LoadTileset(TilesFileName);
+    const Raster& tiles = RasterOf(sources.tilesPicture);
+    sources.reach = ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
+    if (IndexFileName)
+        sources.index = ReadIndexTable(*IndexFileName, profile, sources.reach.MapColumns, sources.reach.MapRows);
+    return sources;
+}
+
 Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* baseRaster, bool indexed)
 {
     if (baseRaster)
@@ -48,12 +62,30 @@ Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* ba
     return tilesPicture;
 }
 
-void SaveTileset(const Picture& tiles, const Raster* baseRaster, const PaintedCells& cells, const BaseTileset& base,
-                 const std::string& TilesFileName)
+TilesetCut::TilesetCut(const TGameInfo& profile, const Raster& map, const std::string* IndexFileName,
+                       const BaseTileset& base, ProgressDisplay& walkProgress, MessageSink& messages)
+    : base_(base), baseRaster_(BaseRaster(base, profile))
 {
-    if (baseRaster && !cells.TilesChanged() && base.fileName == TilesFileName)
-        return;
-    tiles.SaveToFile(TilesFileName);
+    CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
+    const CopyReach reach = ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
+    IndexTable index;
+    if (IndexFileName)
+        index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
+    tilesPicture_ = NewTileset(profile, map, baseRaster_, IndexFileName != nullptr);
+    cells_ = std::make_unique<PaintedCells>(profile, map, *tilesPicture_.Bitmap(), baseRaster_);
+    Walk(
+        profile, IndexFileName ? &index : nullptr, reach, walkProgress, messages,
+        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells_->Add(mx, my, tx, ty); },
+        [] {});
+}
+
+SaveReport TilesetCut::Finish(const std::string& TilesFileName)
+{
+    SaveReport report = cells_->Finish();
+    if (!baseRaster_ || cells_->TilesChanged() || base_.fileName != TilesFileName)
+        tilesPicture_.SaveToFile(TilesFileName);
+    tilesPicture_.Clear();
+    return report;
 }
 
 }  // namespace tesselvar

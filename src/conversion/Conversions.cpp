@@ -31,56 +31,36 @@ Picture BuildMap(const TGameInfo& game, const std::string& TilesFileName, const 
 {
     return WithOutOfMemoryError([&] {
         const TGameInfo profile = game;
-        CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
-        Picture tilesPicture = LoadTileset(TilesFileName);
-        const Raster& tiles = RasterOf(tilesPicture);
-        const CopyReach reach =
-            ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
-        IndexTable index;
-        if (IndexFileName)
-            index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
+        MapSources sources = LoadMapSources(profile, TilesFileName, IndexFileName);
+        const Raster& tiles = RasterOf(sources.tilesPicture);
+        IndexTable& index = sources.index;
         Picture mapPicture = NewMap(profile, tiles, MapHandle);
         CopyBatch copies(profile, tiles, *mapPicture.Bitmap());
         Walk(
-            profile, IndexFileName ? &index : nullptr, reach, progress, messages,
+            profile, IndexFileName ? &index : nullptr, sources.reach, progress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { copies.Add(mx, my, tx, ty); },
             [&] { copies.Flush(); });
         copies.Flush();
         std::vector<std::uint8_t>().swap(index.Bytes);
-        tilesPicture.Clear();
+        sources.tilesPicture.Clear();
         progress.SetPosition(0);
         return mapPicture;
     });
 }
 
-// Both ways from the shown map to a tileset file: check the profile, read the
-// index table (indexed), make the tileset raster, walk, settle the tiles, write.
+// Both ways from the shown map to a tileset file: the cut, given the map's rows of
+// cells from the map in memory.
 SaveReport CutTileset(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                       const std::string* IndexFileName, const BaseTileset& base, ProgressDisplay& progress,
                       MessageSink& messages)
 {
     return WithOutOfMemoryError([&] {
         const TGameInfo profile = game;
-        CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
         const Raster& map = RasterOf(shownMap);
-        const CopyReach reach =
-            ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
-        IndexTable index;
-        if (IndexFileName)
-            index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
-        const Raster* baseRaster = BaseRaster(base, profile);
-        Picture tilesPicture = NewTileset(profile, map, baseRaster, IndexFileName != nullptr);
-        PaintedCells cells(profile, map, *tilesPicture.Bitmap(), baseRaster);
-        Walk(
-            profile, IndexFileName ? &index : nullptr, reach, progress, messages,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
-            [] {});
-        std::vector<std::uint8_t>().swap(index.Bytes);
-        for (std::int32_t row = 0; row < cells.CellRows(); ++row)
-            cells.AddCellRow(row, map, row * profile.TileSize);
-        SaveReport report = cells.Finish();
-        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
-        tilesPicture.Clear();
+        TilesetCut cut(profile, map, IndexFileName, base, progress, messages);
+        for (std::int32_t row = 0; row < cut.Cells().CellRows(); ++row)
+            cut.Cells().AddCellRow(row, map, row * profile.TileSize);
+        SaveReport report = cut.Finish(TilesFileName);
         progress.SetPosition(0);
         return report;
     });

@@ -82,18 +82,13 @@ bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, c
     return WithOutOfMemoryError([&] {
         const TGameInfo profile = game;
         const bool indexed = profile.IndexTable;
-        CheckProfile(profile, indexed ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
-        Picture tilesPicture = LoadTileset(TilesFileName);
-        const Raster& tiles = RasterOf(tilesPicture);
-        const CopyReach reach =
-            ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
-        IndexTable index;
-        if (indexed)
-            index = ReadIndexTable(indexPath, profile, reach.MapColumns, reach.MapRows);
+        MapSources sources = LoadMapSources(profile, TilesFileName, indexed ? &indexPath : nullptr);
+        const Raster& tiles = RasterOf(sources.tilesPicture);
+        IndexTable& index = sources.index;
         CellPairs pairs;
         NoProgress walkProgress;
         Walk(
-            profile, indexed ? &index : nullptr, reach, walkProgress, messages,
+            profile, indexed ? &index : nullptr, sources.reach, walkProgress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { pairs.Add(mx, my, tx, ty); },
             [] {});
         std::vector<std::uint8_t>().swap(index.Bytes);
@@ -135,24 +130,10 @@ SaveReport StreamMapToTiles(const TGameInfo& game, const std::string& MapFileNam
         const bool indexed = profile.IndexTable;
         const std::unique_ptr<BmpRowReader> reader = OpenPictureRows(MapFileName);
         const Raster& map = reader->Format();
-        CheckProfile(profile, indexed ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
-        const CopyReach reach =
-            ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
-        IndexTable index;
-        if (indexed)
-            index = ReadIndexTable(indexPath, profile, reach.MapColumns, reach.MapRows);
-        const Raster* baseRaster = BaseRaster(base, profile);
-        Picture tilesPicture = NewTileset(profile, map, baseRaster, indexed);
-        PaintedCells cells(profile, map, *tilesPicture.Bitmap(), baseRaster);
         NoProgress walkProgress;
-        Walk(
-            profile, indexed ? &index : nullptr, reach, walkProgress, messages,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells.Add(mx, my, tx, ty); },
-            [] {});
-        std::vector<std::uint8_t>().swap(index.Bytes);
-        InMapFile(MapFileName, [&] { ReadCellRows(*reader, cells, profile.TileSize, progress); });
-        SaveReport report = cells.Finish();
-        SaveTileset(tilesPicture, baseRaster, cells, base, TilesFileName);
+        TilesetCut cut(profile, map, indexed ? &indexPath : nullptr, base, walkProgress, messages);
+        InMapFile(MapFileName, [&] { ReadCellRows(*reader, cut.Cells(), profile.TileSize, progress); });
+        SaveReport report = cut.Finish(TilesFileName);
         progress.SetPosition(0);
         return report;
     });
