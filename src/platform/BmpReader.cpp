@@ -4,7 +4,6 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
-#include "platform/PixelRows.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>

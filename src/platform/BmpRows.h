@@ -29,7 +29,8 @@ public:
 
     // The picture row (0 = top) that the next ReadRow gives; -1 after the last one.
     std::int32_t NextRow() const;
-    // Reads the next row into row, Format().Stride bytes.
+    // Reads the next row into row, Format().Stride bytes. Raises "Stream read error"
+    // when the file has changed under the reader; std::logic_error after the last row.
     void ReadRow(std::uint8_t* row);
     // Reads the next count rows (at most those left), in file order, into rows[0] ... rows[count - 1]:
     // as count calls of ReadRow, in one read where the file allows.
@@ -54,9 +55,12 @@ public:
     BmpRowWriter(const BmpRowWriter&) = delete;
     BmpRowWriter& operator=(const BmpRowWriter&) = delete;
 
-    // Writes rows top + count - 1 down to top of rows (Stride bytes each, as in the format).
+    // Writes rows top + count - 1 down to top of rows (Stride bytes each, as in the format:
+    // rows.Stride must equal it). More rows than Format().Height in all, or rows outside
+    // the raster given, raise std::logic_error.
     void WriteRowsUpward(const Raster& rows, std::int32_t top, std::int32_t count);
-    // After all Format().Height rows: puts the file in the target's place.
+    // After all Format().Height rows (before that: std::logic_error): puts the file in
+    // the target's place.
     void Commit();
 
 private:
