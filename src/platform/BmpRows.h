@@ -56,10 +56,10 @@ public:
     BmpRowWriter& operator=(const BmpRowWriter&) = delete;
 
     // Writes rows top + count - 1 down to top of rows (Stride bytes each, as in the format:
-    // rows.Stride must equal it). More rows than Format().Height in all, or rows outside
+    // rows.Stride must equal it). More rows than the format's Height in all, or rows outside
     // the raster given, raise std::logic_error.
     void WriteRowsUpward(const Raster& rows, std::int32_t top, std::int32_t count);
-    // After all Format().Height rows (before that: std::logic_error): puts the file in
+    // After all the format's Height rows (before that: std::logic_error): puts the file in
     // the target's place.
     void Commit();
 
