@@ -3,6 +3,7 @@
 // cells together, and still know every pair's place in the walk (the tie-break).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     {
         pairs_.push_back(CellPair{mapColumn, mapRow, tileColumn, tileRow});
         grouped_ = false;
+    }
+
+    // Room for count pairs, made before the walk (at most 2^24 at once: more grow as they come).
+    void Reserve(std::uint64_t count)
+    {
+        pairs_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 24)));
     }
 
     std::size_t Size() const { return pairs_.size(); }

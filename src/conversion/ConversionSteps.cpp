@@ -73,6 +73,7 @@ TilesetCut::TilesetCut(const TGameInfo& profile, const Raster& map, const std::s
         index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
     tilesPicture_ = NewTileset(profile, map, baseRaster_, IndexFileName != nullptr);
     cells_ = std::make_unique<PaintedCells>(profile, map, *tilesPicture_.Bitmap(), baseRaster_);
+    cells_->Reserve(MostPairs(profile, IndexFileName ? &index : nullptr, reach));
     Walk(
         profile, IndexFileName ? &index : nullptr, reach, walkProgress, messages,
         [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells_->Add(mx, my, tx, ty); },

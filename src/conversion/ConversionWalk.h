@@ -6,6 +6,7 @@
 #include "conversion/Walks.h"
 #include "profiles/GameInfo.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tesselvar {
@@ -37,6 +38,19 @@ void Walk(const TGameInfo& profile, const IndexTable* index, const CopyReach& re
         flush();
         messages.ShowMessage(OutOfTilesMessage);
     });
+}
+
+// At most how many pairs the walk names: one per cell within reach, and no more than
+// the index table has entries or, sequential, the reach has tiles.
+inline std::uint64_t MostPairs(const TGameInfo& profile, const IndexTable* index, const CopyReach& reach)
+{
+    const auto cells =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapColumns, std::max(profile.MapWidth, 0))) *
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapRows, std::max(profile.MapHeight, 0)));
+    const std::uint64_t named = index ? index->TableSize / static_cast<std::uint64_t>(std::max(profile.IndexSize, 1))
+                                      : static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileColumns, 1 << 30)) *
+                                            static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileRows, 1 << 30));
+    return std::min(cells, named);
 }
 
 }  // namespace tesselvar

@@ -23,6 +23,13 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
 {
     std::uint64_t differ = 0;
     std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t x[4];
+        std::uint64_t y[4];
+        std::memcpy(x, a + i, 32);
+        std::memcpy(y, b + i, 32);
+        differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]);
+    }
     for (; i + 8 <= n; i += 8) {
         std::uint64_t x;
         std::uint64_t y;
@@ -51,6 +58,27 @@ public:
     bool Same(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
               std::int32_t height) const
     {
+        if (sameBytes_ && height > 1 && SameBytesAllRows(ax, ay, bx, by, width, height))
+            return true;  // the usual answer, found in one pass over the rows
+        return SameRowByRow(ax, ay, bx, by, width, height);
+    }
+
+private:
+    bool SameBytesAllRows(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
+                          std::int32_t height) const
+    {
+        const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel_;
+        const std::uint8_t* rowA = a_.Row(ay) + static_cast<std::size_t>(ax) * bytesPerPixel_;
+        const std::uint8_t* rowB = b_.Row(by) + static_cast<std::size_t>(bx) * bytesPerPixel_;
+        for (std::int32_t y = 0; y < height; ++y, rowA += a_.Stride, rowB += b_.Stride)
+            if (!SameBytes(rowA, rowB, bytes))
+                return false;
+        return true;
+    }
+
+    bool SameRowByRow(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
+                      std::int32_t height) const
+    {
         const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel_;
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* rowA = a_.Row(ay + y);
@@ -64,7 +92,6 @@ public:
         return true;
     }
 
-private:
     bool SameColours(const std::uint8_t* rowA, std::int32_t ax, const std::uint8_t* rowB, std::int32_t bx,
                      std::int32_t width) const
     {
@@ -301,6 +328,11 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
             w.candidate = true;
         }
     }
+    // Cells that only compare go last, a cell at a time: what they compare with is
+    // kept by then.
+    const auto onlyCompare = std::stable_partition(
+        work_.begin(), work_.end(), [](const CellWork& w) { return w.keep != 0 || w.own != 0 || w.candidate; });
+    const auto writing = static_cast<std::size_t>(onlyCompare - work_.begin());
     const ColourCompare withRefs(rows, refs_);
     const RowCopy toRefs(rows, refs_), toCandidates(rows, candidates_);
     Region blocks[Blocks];
@@ -308,9 +340,9 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
         blocks[b] = Block(b);
     constexpr std::size_t Ahead = 6;  // cells: their rows in refs_ lie anywhere, so they are asked for early
     for (std::int32_t y = 0; y < size; ++y) {
-        for (std::size_t i = 0; i < work_.size(); ++i) {
+        for (std::size_t i = 0; i < writing; ++i) {
             const CellWork& w = work_[i];
-            if (i + Ahead < work_.size()) {
+            if (i + Ahead < writing) {
                 const std::uint8_t* ahead = refs_.Row(work_[i + Ahead].at.Y + y);
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(ahead + 64);
@@ -331,6 +363,21 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
             if (w.candidate)
                 toCandidates.Copy(w.x + w.inside.x0, top + y, w.at.X + w.inside.x0, w.at.Y + y,
                                   w.inside.x1 - w.inside.x0);
+        }
+    }
+    for (std::size_t i = writing; i < work_.size(); ++i) {
+        const CellWork& w = work_[i];
+        if (i + 1 < work_.size()) {
+            const CellWork& next = work_[i + 1];
+            for (std::int32_t y = next.inside.y0; y < next.inside.y1; y += 2)
+                __builtin_prefetch(refs_.Row(next.at.Y + y));
+        }
+        for (unsigned todo = w.compare & ~differs_[w.tile]; todo != 0; todo &= todo - 1) {
+            const int b = std::countr_zero(todo);
+            const Region& block = blocks[b];
+            if (!withRefs.Same(w.x + block.x0, top + block.y0, w.at.X + block.x0, w.at.Y + block.y0,
+                               block.x1 - block.x0, block.y1 - block.y0))
+                differs_[w.tile] = static_cast<std::uint8_t>(differs_[w.tile] | (1u << b));
         }
     }
     // The tiles' own pixels, a block at a time: the tileset may need other colours.

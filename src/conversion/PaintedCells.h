@@ -32,6 +32,9 @@ public:
     // tiles: the tileset being made, a copy of *base when there is one (same size).
     PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base);
 
+    // Room for count pairs before the walk.
+    void Reserve(std::uint64_t count) { pairs_.Reserve(count); }
+
     // One pair of the walk, in cell order.
     void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow);
 

@@ -86,6 +86,7 @@ bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, c
         const Raster& tiles = RasterOf(sources.tilesPicture);
         IndexTable& index = sources.index;
         CellPairs pairs;
+        pairs.Reserve(MostPairs(profile, indexed ? &index : nullptr, sources.reach));
         NoProgress walkProgress;
         Walk(
             profile, indexed ? &index : nullptr, sources.reach, walkProgress, messages,
