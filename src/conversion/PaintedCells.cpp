@@ -23,13 +23,14 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
 {
     std::uint64_t differ = 0;
     std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t x[4];
-        std::uint64_t y[4];
-        std::memcpy(x, a + i, 32);
-        std::memcpy(y, b + i, 32);
-        differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]);
-    }
+    const auto word = [](const std::uint8_t* p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    for (; i + 32 <= n; i += 32)
+        differ |= (word(a + i) ^ word(b + i)) | (word(a + i + 8) ^ word(b + i + 8)) |
+                  (word(a + i + 16) ^ word(b + i + 16)) | (word(a + i + 24) ^ word(b + i + 24));
     for (; i + 8 <= n; i += 8) {
         std::uint64_t x;
         std::uint64_t y;
@@ -367,11 +368,6 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
     }
     for (std::size_t i = writing; i < work_.size(); ++i) {
         const CellWork& w = work_[i];
-        if (i + 1 < work_.size()) {
-            const CellWork& next = work_[i + 1];
-            for (std::int32_t y = next.inside.y0; y < next.inside.y1; y += 2)
-                __builtin_prefetch(refs_.Row(next.at.Y + y));
-        }
         for (unsigned todo = w.compare & ~differs_[w.tile]; todo != 0; todo &= todo - 1) {
             const int b = std::countr_zero(todo);
             const Region& block = blocks[b];
