@@ -244,7 +244,15 @@ void PaintedCells::Prepare()
     differs_.assign(tiles, 0);
     if (pairs_.Size() == 0)
         return;
-    refs_ = StackedTiles(map_);
+    // Painted cells are compared with each other only where a tile has two cells.
+    std::vector<std::uint8_t> cells(tiles, 0);
+    for (std::size_t k = 0; k < pairs_.Size() && !compared_; ++k) {
+        const std::int64_t t = TileOf(pairs_[k]);
+        if (t >= 0 && !InsideMap(pairs_[k]).Empty() && ++cells[static_cast<std::size_t>(t)] == 2)
+            compared_ = true;
+    }
+    if (compared_)
+        refs_ = StackedTiles(map_);
     if (base_) {
         const std::int32_t size = game_.TileSize;
         stackedBase_ = StackedTiles(*base_);
@@ -315,7 +323,9 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
             const unsigned bit = 1u << b;
             if (!(w.blocks & bit))
                 continue;
-            if (!(seen_[w.tile] & bit)) {
+            if (!compared_) {
+                // no other cell names the tile
+            } else if (!(seen_[w.tile] & bit)) {
                 w.keep |= bit;
                 seen_[w.tile] = static_cast<std::uint8_t>(seen_[w.tile] | bit);
             } else {

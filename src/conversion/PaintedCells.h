@@ -94,6 +94,7 @@ private:
     Point cut_;  // width and height of the cut-off cells; TileSize when none is cut off
     CellPairs pairs_;
     bool prepared_ = false;
+    bool compared_ = false;  // some tile has more than one cell: painted cells are compared
     std::vector<bool> painted_;                                 // per pair
     std::vector<std::int64_t> winner_;                          // per tile: its last painted cell, -1
     std::vector<std::array<std::int64_t, Blocks>> blockOwner_;  // without a base: per block, its last cell
