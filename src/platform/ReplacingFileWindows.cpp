@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace tesselvar {
@@ -47,6 +49,42 @@ std::wstring FinalPath(HANDLE handle)
     path.resize(got);
     return path;
 }
+
+// Ctrl+C and Ctrl+Break while a file is being saved: the program's end is put off
+// to the save's next step, so that the temporary file is removed first, or, once the
+// save is done, in the target's place. Left to the default handler, the end could
+// come while the file has its name but no delete mark (just made, or about to take
+// the target's name), and leave it behind.
+class ConsoleInterrupts {
+public:
+    static void Enter()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (saves_++ == 0)
+            SetConsoleCtrlHandler(Handle, TRUE);
+    }
+    // The save is over: with no other one, the default handling is back.
+    static void Leave()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--saves_ == 0)
+            SetConsoleCtrlHandler(Handle, FALSE);
+    }
+    static bool Interrupted() { return interrupted_; }
+    [[noreturn]] static void End() { ExitProcess(0xC000013A); }  // STATUS_CONTROL_C_EXIT, as the default handler
+
+private:
+    static BOOL WINAPI Handle(DWORD event)
+    {
+        if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+            return FALSE;
+        interrupted_ = true;
+        return TRUE;
+    }
+    static inline std::mutex mutex_;
+    static inline int saves_ = 0;
+    static inline std::atomic<bool> interrupted_{false};
+};
 
 bool SetDeleteOnClose(HANDLE file, bool remove)
 {
@@ -133,6 +171,8 @@ bool ReplacingFileWriter::OpenFile()
         return false;
     const std::wstring folder = finalPath_.substr(0, slash + 1);
 
+    ConsoleInterrupts::Enter();
+    interruptsHeld_ = true;
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         char name[TemporaryNameCapacity];
@@ -162,11 +202,19 @@ bool ReplacingFileWriter::OpenFile()
             }
         }
     }
+    if (!file_) {
+        ConsoleInterrupts::Leave();
+        interruptsHeld_ = false;
+    }
     return file_ != nullptr;
 }
 
 bool ReplacingFileWriter::WriteOut(const void* data, std::size_t size)
 {
+    if (ConsoleInterrupts::Interrupted()) {
+        Discard();
+        ConsoleInterrupts::End();
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size != 0) {
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -188,6 +236,22 @@ bool ReplacingFileWriter::WriteOutSpans(const ByteSpan* spans, std::size_t count
 }
 
 bool ReplacingFileWriter::Replace()
+{
+    if (ConsoleInterrupts::Interrupted()) {
+        Discard();
+        ConsoleInterrupts::End();
+    }
+    const bool replaced = MoveIntoPlace();
+    if (replaced && interruptsHeld_) {
+        ConsoleInterrupts::Leave();
+        interruptsHeld_ = false;
+        if (ConsoleInterrupts::Interrupted())
+            ConsoleInterrupts::End();  // the save is done: the program ends as it was asked
+    }
+    return replaced;
+}
+
+bool ReplacingFileWriter::MoveIntoPlace()
 {
     HANDLE file = static_cast<HANDLE>(file_);
     // The data reaches the disk before the file takes the target's name.
@@ -232,6 +296,12 @@ void ReplacingFileWriter::Discard()
         temporary_.clear();
     }
     deleteOnClose_ = false;
+    if (interruptsHeld_) {
+        ConsoleInterrupts::Leave();
+        interruptsHeld_ = false;
+        if (ConsoleInterrupts::Interrupted())
+            ConsoleInterrupts::End();
+    }
 }
 
 }  // namespace tesselvar

@@ -78,6 +78,8 @@ private:
     std::wstring finalPath_;    // the file that is replaced: the target, links followed
     std::wstring temporary_;    // the temporary file's full path
     bool deleteOnClose_ = false;
+    bool interruptsHeld_ = false;  // Ctrl+C put off until this save is over
+    bool MoveIntoPlace();
 #else
     int folder_ = -1;           // the folder of the file that is replaced
     int file_ = -1;
