@@ -116,32 +116,6 @@ private:
     RowDecoder decodeB_;
 };
 
-// Copies a piece of one row of pixels between two rasters: with memcpy where the
-// formats agree in whole bytes, else as CopyRect copies (nearest colours, packed pixels).
-class RowCopy {
-public:
-    RowCopy(const Raster& from, Raster& to)
-        : from_(from), to_(to),
-          bytesPerPixel_(SameFormat(from, to) && from.BitsPerPixel >= 8 ? from.BitsPerPixel / 8 : 0)
-    {}
-
-    void Copy(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY, std::int32_t width) const
-    {
-        if (bytesPerPixel_ == 0) {
-            CopyRect(from_, Rect{fromX, fromY, fromX + width, fromY + 1}, to_, toX, toY);
-            return;
-        }
-        std::memcpy(to_.Row(toY) + static_cast<std::size_t>(toX) * bytesPerPixel_,
-                    from_.Row(fromY) + static_cast<std::size_t>(fromX) * bytesPerPixel_,
-                    static_cast<std::size_t>(width) * bytesPerPixel_);
-    }
-
-private:
-    const Raster& from_;
-    Raster& to_;
-    std::size_t bytesPerPixel_;
-};
-
 PaintedCells::PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base)
     : game_(game), map_(CompatibleFormat(map, map.Width, map.Height)), tiles_(tiles), base_(base),
       tileColumns_(tiles.Width / game.TileSize), tileRows_(tiles.Height / game.TileSize)
@@ -281,13 +255,12 @@ void PaintedCells::Prepare()
     }
 }
 
-// Each cell of the row: over a base, painted when it differs from its tile in the
-// base; each block it covers is compared with the first painted cell given for that
-// block of its tile (painted cells that all agree with the first agree with each
-// other, so with the one kept); and the tile takes its pixels where the cell is the
-// last one there so far (over a base) or for good (without one). The cells are
-// first told what to do, then done a row of pixels at a time across the whole band,
-// so that the band is read front to back.
+// Each cell of the row, in walk order: over a base, painted when it differs from its
+// tile in the base; each block it covers is kept as the first painted cell of that
+// block of its tile, or compared with the one kept (painted cells that all agree with
+// the first agree with each other, so with the one kept); and the tile takes its
+// pixels where the cell is the last one there so far (over a base) or for good
+// (without one).
 void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t top)
 {
     if (!prepared_)
@@ -296,116 +269,51 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
     if (places.size() == 0)
         return;
     const std::int32_t size = game_.TileSize;
-    work_.clear();
-    for (const std::size_t k : places) {
-        const std::int64_t t = TileOf(pairs_[k]);
-        const Region inside = InsideMap(pairs_[k]);
-        if (t < 0 || inside.Empty())
-            continue;
-        CellWork w;
-        w.place = k;
-        w.tile = static_cast<std::size_t>(t);
-        w.x = pairs_[k].mapColumn * size;
-        w.at = StackedCorner(t);
-        w.inside = inside;
-        w.blocks = BlocksOf(inside);
-        work_.push_back(w);
-    }
-    if (base_) {
-        FindPaintedInRow(rows, top);
-        work_.erase(std::remove_if(work_.begin(), work_.end(), [](const CellWork& w) { return !w.painted; }),
-                    work_.end());
-    }
-    for (CellWork& w : work_) {
-        painted_[w.place] = true;
-        const auto place = static_cast<std::int64_t>(w.place);
-        for (int b = 0; b < Blocks; ++b) {
-            const unsigned bit = 1u << b;
-            if (!(w.blocks & bit))
-                continue;
-            if (!compared_) {
-                // no other cell names the tile
-            } else if (!(seen_[w.tile] & bit)) {
-                w.keep |= bit;
-                seen_[w.tile] = static_cast<std::uint8_t>(seen_[w.tile] | bit);
-            } else {
-                w.compare |= bit;
-            }
-            if (!base_ && blockOwner_[w.tile][static_cast<std::size_t>(b)] == place)
-                w.own |= bit;
-        }
-        if (base_ && place > winner_[w.tile]) {
-            winner_[w.tile] = place;
-            w.candidate = true;
-        }
-    }
-    // Cells that only compare go last, a cell at a time: what they compare with is
-    // kept by then.
-    const auto onlyCompare = std::stable_partition(
-        work_.begin(), work_.end(), [](const CellWork& w) { return w.keep != 0 || w.own != 0 || w.candidate; });
-    const auto writing = static_cast<std::size_t>(onlyCompare - work_.begin());
     const ColourCompare withRefs(rows, refs_);
-    const RowCopy toRefs(rows, refs_), toCandidates(rows, candidates_);
+    const ColourCompare withBase(rows, base_ ? stackedBase_ : refs_);
     Region blocks[Blocks];
     for (int b = 0; b < Blocks; ++b)
         blocks[b] = Block(b);
-    constexpr std::size_t Ahead = 6;  // cells: their rows in refs_ lie anywhere, so they are asked for early
-    for (std::int32_t y = 0; y < size; ++y) {
-        for (std::size_t i = 0; i < writing; ++i) {
-            const CellWork& w = work_[i];
-            if (i + Ahead < writing) {
-                const std::uint8_t* ahead = refs_.Row(work_[i + Ahead].at.Y + y);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-            }
-            if (y < w.inside.y0 || y >= w.inside.y1)
+    for (const std::size_t k : places) {
+        const CellPair& p = pairs_[k];
+        const std::int64_t t = TileOf(p);
+        const Region inside = InsideMap(p);
+        if (t < 0 || inside.Empty())
+            continue;
+        const auto tile = static_cast<std::size_t>(t);
+        const auto place = static_cast<std::int64_t>(k);
+        const std::int32_t x = p.mapColumn * size;
+        const Point at = StackedCorner(t);
+        if (base_) {
+            if (withBase.Same(x + inside.x0, top + inside.y0, at.X + inside.x0, at.Y + inside.y0, inside.x1 - inside.x0,
+                              inside.y1 - inside.y0))
                 continue;
-            for (unsigned todo = w.keep | (w.compare & ~differs_[w.tile]); todo != 0; todo &= todo - 1) {
-                const int b = std::countr_zero(todo);
-                const Region& block = blocks[b];
-                if (y < block.y0 || y >= block.y1)
-                    continue;
-                const std::int32_t width = block.x1 - block.x0;
-                if (w.keep & (1u << b))
-                    toRefs.Copy(w.x + block.x0, top + y, w.at.X + block.x0, w.at.Y + y, width);
-                else if (!withRefs.Same(w.x + block.x0, top + y, w.at.X + block.x0, w.at.Y + y, width, 1))
-                    differs_[w.tile] = static_cast<std::uint8_t>(differs_[w.tile] | (1u << b));
-            }
-            if (w.candidate)
-                toCandidates.Copy(w.x + w.inside.x0, top + y, w.at.X + w.inside.x0, w.at.Y + y,
-                                  w.inside.x1 - w.inside.x0);
+            painted_[k] = true;
         }
-    }
-    for (std::size_t i = writing; i < work_.size(); ++i) {
-        const CellWork& w = work_[i];
-        for (unsigned todo = w.compare & ~differs_[w.tile]; todo != 0; todo &= todo - 1) {
+        for (unsigned todo = BlocksOf(inside); todo != 0; todo &= todo - 1) {
             const int b = std::countr_zero(todo);
+            const unsigned bit = 1u << b;
             const Region& block = blocks[b];
-            if (!withRefs.Same(w.x + block.x0, top + block.y0, w.at.X + block.x0, w.at.Y + block.y0,
-                               block.x1 - block.x0, block.y1 - block.y0))
-                differs_[w.tile] = static_cast<std::uint8_t>(differs_[w.tile] | (1u << b));
+            const Rect from{x + block.x0, top + block.y0, x + block.x1, top + block.y1};
+            if (!compared_) {
+                // no other cell names the tile
+            } else if (!(seen_[tile] & bit)) {
+                CopyRect(rows, from, refs_, at.X + block.x0, at.Y + block.y0);
+                seen_[tile] = static_cast<std::uint8_t>(seen_[tile] | bit);
+            } else if (!(differs_[tile] & bit) && !withRefs.Same(from.Left, from.Top, at.X + block.x0, at.Y + block.y0,
+                                                                 block.x1 - block.x0, block.y1 - block.y0)) {
+                differs_[tile] = static_cast<std::uint8_t>(differs_[tile] | bit);
+            }
+            // Without a base the tile's own pixels, a block at a time (the tileset may need other colours).
+            if (!base_ && blockOwner_[tile][static_cast<std::size_t>(b)] == place)
+                CopyRect(rows, from, tiles_, p.tileColumn * size + block.x0, p.tileRow * size + block.y0);
+        }
+        if (base_ && place > winner_[tile]) {
+            winner_[tile] = place;
+            CopyRect(rows, Rect{x + inside.x0, top + inside.y0, x + inside.x1, top + inside.y1}, candidates_,
+                     at.X + inside.x0, at.Y + inside.y0);
         }
     }
-    // The tiles' own pixels, a block at a time: the tileset may need other colours.
-    for (const CellWork& w : work_) {
-        for (unsigned todo = w.own; todo != 0; todo &= todo - 1) {
-            const Region& block = blocks[std::countr_zero(todo)];
-            const CellPair& p = pairs_[w.place];
-            CopyRect(rows, Rect{w.x + block.x0, top + block.y0, w.x + block.x1, top + block.y1}, tiles_,
-                     p.tileColumn * size + block.x0, p.tileRow * size + block.y0);
-        }
-    }
-}
-
-// Over a base: which cells of the row differ from their tiles in the base.
-void PaintedCells::FindPaintedInRow(const Raster& rows, std::int32_t top)
-{
-    const ColourCompare withBase(rows, stackedBase_);
-    for (std::int32_t y = 0; y < game_.TileSize; ++y)
-        for (CellWork& w : work_)
-            if (!w.painted && y >= w.inside.y0 && y < w.inside.y1)
-                w.painted = !withBase.Same(w.x + w.inside.x0, top + y, w.at.X + w.inside.x0, w.at.Y + y,
-                                           w.inside.x1 - w.inside.x0, 1);
 }
 
 // Over a base: each tile with a painted cell takes that cell's pixels in the base's

@@ -68,21 +68,7 @@ private:
     Raster StackedTiles(const Raster& like) const;
     bool Stacked() const;
     Point StackedCorner(std::int64_t tile) const;
-    struct CellWork {  // what a cell of the row being given does
-        std::size_t place = 0;
-        std::size_t tile = 0;
-        std::int32_t x = 0;  // its left edge in the map
-        Point at;            // its tile's corner in the stacked rasters
-        Region inside;
-        unsigned blocks = 0;     // the blocks it covers
-        unsigned keep = 0;       // blocks it is the first painted cell of: kept in refs_
-        unsigned compare = 0;    // blocks it is compared in with refs_
-        unsigned own = 0;        // without a base: blocks of the tile that take its pixels
-        bool painted = false;    // over a base: differs from the base
-        bool candidate = false;  // over a base: the tile's last painted cell so far
-    };
     void Prepare();
-    void FindPaintedInRow(const Raster& rows, std::int32_t top);
     void WriteWinners();
 
     TGameInfo game_;
@@ -94,16 +80,15 @@ private:
     Point cut_;  // width and height of the cut-off cells; TileSize when none is cut off
     CellPairs pairs_;
     bool prepared_ = false;
-    bool compared_ = false;  // some tile has more than one cell: painted cells are compared
-    std::vector<bool> painted_;                                 // per pair
-    std::vector<std::int64_t> winner_;                          // per tile: its last painted cell, -1
+    bool compared_ = false;             // some tile has more than one cell: painted cells are compared
+    std::vector<bool> painted_;         // per pair
+    std::vector<std::int64_t> winner_;  // per tile: its last painted cell, -1
     std::vector<std::array<std::int64_t, Blocks>> blockOwner_;  // without a base: per block, its last cell
     std::vector<std::uint8_t> seen_;     // per tile, a bit per block: a painted cell has been kept in refs_
     std::vector<std::uint8_t> differs_;  // per tile, a bit per block: painted cells differ there
     Raster stackedBase_;                 // the base's tiles, stacked
     Raster refs_;                        // per tile and block, the first painted cell given, in the map's format
     Raster candidates_;                  // over a base: per tile, its last painted cell so far, in the map's format
-    std::vector<CellWork> work_;
     bool changed_ = false;
     SaveReport report_;
 };
