@@ -59,27 +59,6 @@ public:
     bool Same(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
               std::int32_t height) const
     {
-        if (sameBytes_ && height > 1 && SameBytesAllRows(ax, ay, bx, by, width, height))
-            return true;  // the usual answer, found in one pass over the rows
-        return SameRowByRow(ax, ay, bx, by, width, height);
-    }
-
-private:
-    bool SameBytesAllRows(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
-                          std::int32_t height) const
-    {
-        const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel_;
-        const std::uint8_t* rowA = a_.Row(ay) + static_cast<std::size_t>(ax) * bytesPerPixel_;
-        const std::uint8_t* rowB = b_.Row(by) + static_cast<std::size_t>(bx) * bytesPerPixel_;
-        for (std::int32_t y = 0; y < height; ++y, rowA += a_.Stride, rowB += b_.Stride)
-            if (!SameBytes(rowA, rowB, bytes))
-                return false;
-        return true;
-    }
-
-    bool SameRowByRow(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
-                      std::int32_t height) const
-    {
         const std::size_t bytes = static_cast<std::size_t>(width) * bytesPerPixel_;
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint8_t* rowA = a_.Row(ay + y);
@@ -93,6 +72,7 @@ private:
         return true;
     }
 
+private:
     bool SameColours(const std::uint8_t* rowA, std::int32_t ax, const std::uint8_t* rowB, std::int32_t bx,
                      std::int32_t width) const
     {
