@@ -33,17 +33,6 @@ void RequireBmpExtension(const std::string& fileName)
         throw Error(Messages::UnknownPictureExtension(extension));
 }
 
-// Opens fileName with open(), a stream error raised as one naming the file.
-template <class Open>
-auto WithFileName(const std::string& fileName, const Open& open)
-{
-    try {
-        return open();
-    } catch (const StreamError& error) {
-        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
-    }
-}
-
 }  // namespace
 
 void Picture::LoadFromFile(const std::string& fileName)
@@ -62,11 +51,7 @@ void Picture::SaveToFile(const std::string& fileName) const
 {
     if (!bitmap_ || bitmap_->Empty())
         return;
-    try {
-        WriteBmpFile(*bitmap_, fileName);
-    } catch (const StreamError& error) {
-        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
-    }
+    WithFileName(fileName, [&] { WriteBmpFile(*bitmap_, fileName); });
 }
 
 }  // namespace tesselvar

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/BmpRows.h"
+#include "platform/Errors.h"
 #include "platform/Raster.h"
 
 #include <memory>
@@ -33,8 +34,19 @@ private:
 
 // Opens a picture file to be read a few rows at a time, chosen by extension as
 // Picture::LoadFromFile chooses, with its errors. ReadRow may still raise a
-// StreamError, which the caller reports as LoadFromFile does
-// (Messages::StreamErrorInFile).
+// StreamError, which the caller reports through WithFileName.
 std::unique_ptr<BmpRowReader> OpenPictureRows(const std::string& fileName);
+
+// Runs work() on a picture file, a stream error it raises told as one in that file
+// ("Stream read error in file X"), as loading and saving a picture tell it.
+template <class Work>
+auto WithFileName(const std::string& fileName, const Work& work)
+{
+    try {
+        return work();
+    } catch (const StreamError& error) {
+        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
+    }
+}
 
 }  // namespace tesselvar
