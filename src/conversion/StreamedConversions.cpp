@@ -16,26 +16,12 @@ namespace tesselvar {
 
 namespace {
 
-// A stream error while the map file is read or written, told with the file's name
-// as a picture's loading and saving tell it.
-template <typename Work>
-auto InMapFile(const std::string& fileName, Work&& work)
-{
-    try {
-        return work();
-    } catch (const StreamError& error) {
-        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
-    }
-}
-
-// Whether the row of cells is covered whole by copies of whole tiles, so that its
-// band needs no clearing first.
-bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t row, const Raster& tiles,
-                  const Raster& band)
+// Whether every cell of the row takes a whole tile, so that its band (as wide as
+// the profile's map) needs no clearing first.
+bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t row, const Raster& tiles)
 {
     const CellPairs::Places places = pairs.InRow(row);
-    if (std::int64_t{band.Width} != std::int64_t{game.MapWidth} * game.TileSize ||
-        places.size() != static_cast<std::size_t>(std::max(game.MapWidth, 0)))
+    if (places.size() != static_cast<std::size_t>(std::max(game.MapWidth, 0)))
         return false;
     const std::int64_t size = game.TileSize;
     return std::all_of(places.begin(), places.end(), [&](std::size_t k) {
@@ -100,13 +86,13 @@ bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, c
         const std::int32_t rows = static_cast<std::int32_t>((std::int64_t{format.Height} + size - 1) / size);
         progress.SetMax(rows);
         progress.SetStep(1);
-        InMapFile(MapFileName, [&] {
+        WithFileName(MapFileName, [&] {
             BmpRowWriter writer(format, MapFileName);
             Raster band = NewCompatibleRaster(tiles, format.Width, std::min(size, format.Height));
             // Bottom row of cells first, as the file holds the rows.
             for (std::int32_t row = rows - 1; row >= 0; --row) {
                 const std::int32_t height = std::min(size, format.Height - row * size);
-                if (row != rows - 1 && !CoveredWhole(profile, pairs, row, tiles, band))
+                if (row != rows - 1 && !CoveredWhole(profile, pairs, row, tiles))
                     std::fill(band.Pixels.begin(), band.Pixels.end(), std::uint8_t{0});
                 for (const std::size_t k : pairs.InRow(row)) {
                     const CellPair& p = pairs[k];
@@ -133,7 +119,7 @@ SaveReport StreamMapToTiles(const TGameInfo& game, const std::string& MapFileNam
         const Raster& map = reader->Format();
         NoProgress walkProgress;
         TilesetCut cut(profile, map, indexed ? &indexPath : nullptr, base, walkProgress, messages);
-        InMapFile(MapFileName, [&] { ReadCellRows(*reader, cut.Cells(), profile.TileSize, progress); });
+        WithFileName(MapFileName, [&] { ReadCellRows(*reader, cut.Cells(), profile.TileSize, progress); });
         SaveReport report = cut.Finish(TilesFileName);
         progress.SetPosition(0);
         return report;
