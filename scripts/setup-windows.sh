@@ -7,13 +7,4 @@ packages=(g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev-tools libcli
 if [ "${1:-}" != "--build-only" ]; then
   packages+=(wine wine64 xvfb xauth xdotool x11-utils)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
-fi
+bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"
