@@ -4,6 +4,7 @@
 
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
+#include "support/GameProfiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +17,8 @@ constexpr int TileSize = 32, MapWidth = 592, MapHeight = 228, TilesWidth = 64, T
 
 inline TGameInfo LargeProfile(bool indexed = true)
 {
-    TGameInfo game;
-    game.Name = "Large";
-    game.TileSize = TileSize;
-    game.MapWidth = MapWidth;
-    game.MapHeight = MapHeight;
-    game.TilesWidth = TilesWidth;
-    game.TilesHeight = TilesHeight;
-    game.IndexTable = indexed;
-    game.IndexSize = IndexSize;
-    return game;
+    return test::Named(test::GameProfile(TileSize, MapWidth, MapHeight, TilesWidth, TilesHeight, indexed, IndexSize),
+                       "Large", "");
 }
 
 // The index table's bytes: tile numbers spread over the whole tileset.
