@@ -1,4 +1,5 @@
 #include "Pillow.h"
+#include "RasterExpect.h"
 
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
@@ -11,6 +12,8 @@
 
 namespace tesselvar {
 namespace {
+
+using test::ExpectSameRaster;
 
 struct Format {
     const char* name;
@@ -65,20 +68,6 @@ Raster Sample(const Format& f, std::int32_t width, std::int32_t height)
                                                              ((row[i] & 15) % f.tableSize));
     }
     return r;
-}
-
-void ExpectSameRaster(const Raster& a, const Raster& b)
-{
-    EXPECT_EQ(a.Width, b.Width);
-    EXPECT_EQ(a.Height, b.Height);
-    EXPECT_EQ(a.BitsPerPixel, b.BitsPerPixel);
-    EXPECT_EQ(a.ColorTable, b.ColorTable);
-    EXPECT_EQ(a.RedMask, b.RedMask);
-    EXPECT_EQ(a.GreenMask, b.GreenMask);
-    EXPECT_EQ(a.BlueMask, b.BlueMask);
-    EXPECT_EQ(a.AlphaMask, b.AlphaMask);
-    EXPECT_EQ(a.Stride, b.Stride);
-    EXPECT_TRUE(a.Pixels == b.Pixels);
 }
 
 TEST(BmpRoundTrip, EveryFormatReadsBackAsWritten)

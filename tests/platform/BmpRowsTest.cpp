@@ -2,6 +2,7 @@
 // errors of the whole-picture reader, and the row writer exactly the bytes of the
 // whole-picture writer, whatever the bands.
 #include "BmpBuilder.h"
+#include "RasterExpect.h"
 
 #include "platform/Bmp.h"
 #include "platform/BmpRows.h"
@@ -27,6 +28,7 @@ namespace {
 
 using test::BmpParts;
 using test::BuildBmp;
+using test::ExpectSameRaster;
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed)
 {
@@ -230,19 +232,6 @@ Outcome ReadByRows(const std::string& file, std::int32_t skip = 0)
     return o;
 }
 
-void ExpectSameFormat(const Raster& a, const Raster& b)
-{
-    EXPECT_EQ(a.Width, b.Width);
-    EXPECT_EQ(a.Height, b.Height);
-    EXPECT_EQ(a.BitsPerPixel, b.BitsPerPixel);
-    EXPECT_EQ(a.Stride, b.Stride);
-    EXPECT_EQ(a.ColorTable, b.ColorTable);
-    EXPECT_EQ(a.RedMask, b.RedMask);
-    EXPECT_EQ(a.GreenMask, b.GreenMask);
-    EXPECT_EQ(a.BlueMask, b.BlueMask);
-    EXPECT_EQ(a.AlphaMask, b.AlphaMask);
-}
-
 // The row reader agrees with ReadBmpFile on file: the same error, or the same raster
 // read whole, read some rows a call, and the same rows read with rows passed over.
 void ExpectRowsAgree(const std::string& file)
@@ -252,8 +241,7 @@ void ExpectRowsAgree(const std::string& file)
     ASSERT_EQ(rows.error, whole.error);
     if (!whole.error.empty())
         return;
-    ExpectSameFormat(rows.raster, whole.raster);
-    EXPECT_TRUE(rows.raster.Pixels == whole.raster.Pixels);
+    ExpectSameRaster(rows.raster, whole.raster);
     for (std::int32_t count : {2, 7}) {
         SCOPED_TRACE("read " + std::to_string(count) + " rows a call");
         const Outcome batches = ReadByBatches(file, count);
