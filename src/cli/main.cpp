@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         return Failed(tesselvar::Messages::OutOfMemory);
     } catch (const std::exception& e) {
-        return Failed(e.what());
+        return Failed(tesselvar::ErrorText(e));
     }
     return 0;
 }

@@ -76,11 +76,22 @@ std::string StreamErrorInFile(const std::string& streamError, const std::string&
 
 }  // namespace Messages
 
+std::string ErrorText(const std::exception& error)
+{
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    if (ours == nullptr || ours->Detail().empty())
+        return error.what();
+    return std::string(error.what()) + "\n" + ours->Detail();
+}
+
 std::string ErrorReportText(const std::string& message)
 {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
+    const std::size_t lineEnd = message.find('\n');
+    std::string first = message.substr(0, lineEnd);
+    const std::string rest = lineEnd == std::string::npos ? std::string() : message.substr(lineEnd);
+    if (!first.empty() && static_cast<unsigned char>(first.back()) > '.')
+        first += ".";
+    return first + rest;
 }
 
 }  // namespace tesselvar

@@ -2,15 +2,24 @@
 // tesselvar::Error (or a subclass) whose what() is the message shown to the user.
 #pragma once
 
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace tesselvar {
 
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // message stays the first line, as the program words it; detail, when given, is a
+    // second line in plain words: which file and why (a system cause, a header field).
+    Error(const std::string& message, std::string detail) : std::runtime_error(message), detail_(std::move(detail)) {}
+    const std::string& Detail() const noexcept { return detail_; }
+
+private:
+    std::string detail_;
 };
 
 // A failure to open, read, test or close one of the program's table files,
@@ -77,8 +86,12 @@ auto WithOutOfMemoryError(Body&& body) -> decltype(body())
     }
 }
 
-// The text of the default error report: the message, with a full stop added
-// when it is not empty and its last character sorts after '.'.
+// An error's whole text: its message, and its detail on a second line when it has one.
+std::string ErrorText(const std::exception& error);
+
+// The text of the default error report: the message, with a full stop added to its first
+// line when that is not empty and its last character sorts after '.'; a detail line
+// (after the first line feed) follows as it is.
 std::string ErrorReportText(const std::string& message);
 
 }  // namespace tesselvar

@@ -45,7 +45,7 @@ auto WithFileName(const std::string& fileName, const Work& work)
     try {
         return work();
     } catch (const StreamError& error) {
-        throw Error(Messages::StreamErrorInFile(error.what(), fileName));
+        throw Error(Messages::StreamErrorInFile(error.what(), fileName), error.Detail());
     }
 }
 

@@ -93,7 +93,7 @@ public:
         } catch (const std::bad_alloc&) {
             ReportError(Messages::OutOfMemory);
         } catch (const std::exception& error) {
-            ReportError(error.what());
+            ReportError(ErrorText(error));
         } catch (...) {
             ReportError("");
         }

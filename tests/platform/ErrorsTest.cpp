@@ -28,9 +28,18 @@ TEST(ErrorReportText, FullStopOnlyAfterCharactersAboveTheDot)
         {"Done.", "Done."},
         {"", ""},
         {"Cannot open file /tmp/a/", "Cannot open file /tmp/a/."},
+        {"Cannot create file a.bmp\nPermission denied", "Cannot create file a.bmp.\nPermission denied"},
+        {"Unknown picture file extension (.png)\nwhy", "Unknown picture file extension (.png)\nwhy"},
     };
     for (const auto& [message, shown] : cases)
         EXPECT_EQ(ErrorReportText(message), shown) << message;
+}
+
+TEST(ErrorText, DetailFollowsTheMessageOnASecondLine)
+{
+    EXPECT_EQ(ErrorText(Error("Stream read error", "the file ends early")), "Stream read error\nthe file ends early");
+    EXPECT_EQ(ErrorText(Error("Stream read error")), "Stream read error");
+    EXPECT_EQ(ErrorText(std::runtime_error("plain")), "plain");
 }
 
 }  // namespace
