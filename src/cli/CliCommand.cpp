@@ -50,14 +50,26 @@ ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*ki
     return {game, std::move(*indexPath)};
 }
 
-void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,
-                    const std::string& output)
+void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs)
 {
-    // Same device and file number, whatever the names; false when either is missing.
-    std::error_code ec;
-    if (std::filesystem::equivalent(PathFromUtf8(input), PathFromUtf8(output), ec))
-        throw CLI::ValidationError(inputName + " and " + outputName + " are the same file (" + output +
-                                   "); the output would replace the input");
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const CommandFile& output = outputs[i];
+        if (output.file.empty())
+            continue;
+        for (const CommandFile& input : inputs)
+            if (!input.file.empty() && SameFile(input.file, output.file))
+                throw CLI::ValidationError(input.role + " and " + output.role + " are the same file (" + output.file +
+                                           "); the output would replace the input");
+        for (std::size_t j = 0; j < i; ++j)
+            if (!outputs[j].file.empty() && SameFile(outputs[j].file, output.file))
+                throw CLI::ValidationError(outputs[j].role + " and " + output.role + " are the same file (" +
+                                           output.file + "); one output would replace the other");
+    }
+}
+
+std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup)
+{
+    return {{"the settings file", SettingsFile(options)}, {"the game's index table", setup.indexPath}};
 }
 
 void NothingWritten(const std::string& fileName, const std::string& why)

@@ -46,10 +46,21 @@ struct ConversionSetup {
 // its index table is not there.
 ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&));
 
-// A usage error (exit status 2) when output names the same file as input, by whatever
-// path (links and ".." resolved): the conversion would replace the file it reads.
-void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,
-                    const std::string& output);
+// A file a command reads or writes, with the name the user knows it by ("MAP", "--report").
+struct CommandFile {
+    std::string role;
+    std::string file;  // empty: not given
+};
+
+// A usage error (CLI::ValidationError, exit status 2) when an output is the same file as
+// an input or as another output, by whatever path (links and ".." resolved, hard links
+// compared as files): the command would replace a file it reads, or one output the other.
+// Checked before anything is written.
+void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs);
+
+// The inputs every conversion reads besides its picture: the settings file and the
+// profile's index table, if it has one.
+std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup);
 
 // The failure of a conversion that ran but had no pixels to write to fileName.
 [[noreturn]] void NothingWritten(const std::string& fileName, const std::string& why);

@@ -4,6 +4,7 @@
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/SystemCauses.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,19 +30,44 @@ BaseTileset ChooseBase(const TGameInfo& game, const MapToTilesArgs& args)
     return ExistingTileset(game, args.tileset);
 }
 
-void WriteReportCsv(const SaveReport& report, const std::string& fileName)
+// Every file the command reads and writes differ, but the tileset may be written over its own base.
+void RefuseMapToTilesOverlaps(const CliOptions& options, const ConversionSetup& setup, const MapToTilesArgs& args)
+{
+    std::vector<CommandFile> inputs = ProfileInputs(options, setup);
+    inputs.push_back({"MAP", args.map});
+    if (!args.base.empty() && !SameFile(args.base, args.tileset))
+        inputs.push_back({"--base", args.base});
+    RefuseOverlaps(inputs, {{"TILESET", args.tileset}, {"--report", args.report}});
+}
+
+// The report's file is made before the tileset replaces its own, so that a report that
+// cannot be written fails the command while the old tileset is whole.
+std::unique_ptr<ReplacingFileWriter> OpenReport(const std::string& fileName)
+{
+    if (fileName.empty())
+        return nullptr;
+    auto writer = std::make_unique<ReplacingFileWriter>(fileName);
+    if (!writer->Open())
+        throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer->SystemError()));
+    return writer;
+}
+
+void WriteReportCsv(const SaveReport& report, ReplacingFileWriter& writer)
 {
     const std::string text = ReportCsv(report);
-    ReplacingFileWriter writer(fileName);
-    if (!writer.Open())
-        throw Error(Messages::CannotCreateFile(fileName));
-    if (!writer.Write(text.data(), text.size()) || !writer.Commit())
-        throw Error(Messages::StreamWrite);
+    if (!writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        if (writer.ReplaceFailed())
+            throw Error(Messages::CannotCreateFile(writer.Target()), SystemCause(writer.SystemError()));
+        throw Error(Messages::StreamErrorInFile(Messages::StreamWrite, writer.Target()),
+                    SystemCause(writer.SystemError()));
+    }
 }
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
     const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
+    RefuseMapToTilesOverlaps(options, setup, args);
+    const std::unique_ptr<ReplacingFileWriter> reportWriter = OpenReport(args.report);
     OutOfTilesCount messages;
     SaveReport report;
     {
@@ -57,8 +83,8 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
     for (const std::string& sentence : ReportSentences(report))
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);
-    if (!args.report.empty())
-        WriteReportCsv(report, args.report);
+    if (reportWriter)
+        WriteReportCsv(report, *reportWriter);
 }
 
 }  // namespace
@@ -80,7 +106,6 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
     command->add_option("--report", args->report,
                         "Write the tiles painted differently in different map cells to this CSV file "
                         "(tile,column,row,kept)");
-    command->callback([args] { RefuseSameFile("MAP", args->map, "TILESET", args->tileset); });
     return {command, [&options, args] { MapToTilesRun(options, *args); }};
 }
 

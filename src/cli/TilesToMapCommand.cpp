@@ -18,6 +18,9 @@ struct TilesToMapArgs {
 void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
 {
     const ConversionSetup setup = PrepareConversion(options, TilesToMapKind);
+    std::vector<CommandFile> inputs = ProfileInputs(options, setup);
+    inputs.push_back({"TILESET", args.tileset});
+    RefuseOverlaps(inputs, {{"MAP", args.map}});
     OutOfTilesCount messages;
     {
         TerminalProgress progress;
@@ -36,7 +39,6 @@ CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
     command->add_option("MAP", args->map, "Map BMP file to write")->required();
-    command->callback([args] { RefuseSameFile("TILESET", args->tileset, "MAP", args->map); });
     return {command, [&options, args] { TilesToMapRun(options, *args); }};
 }
 

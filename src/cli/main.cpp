@@ -64,6 +64,9 @@ int main(int argc, char** argv)
         for (const CliCommand& command : commands)
             if (command.app->parsed())
                 command.run();
+    } catch (const CLI::ParseError& e) {  // a usage error found once the files are known
+        app.exit(e);
+        return 2;
     } catch (const std::bad_alloc&) {
         return Failed(tesselvar::Messages::OutOfMemory);
     } catch (const std::exception& e) {

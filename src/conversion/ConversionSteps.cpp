@@ -1,6 +1,7 @@
 #include "conversion/ConversionSteps.h"
 
 #include "conversion/ConversionWalk.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <memory>
@@ -83,7 +84,7 @@ TilesetCut::TilesetCut(const TGameInfo& profile, const Raster& map, const std::s
 SaveReport TilesetCut::Finish(const std::string& TilesFileName)
 {
     SaveReport report = cells_->Finish();
-    if (!baseRaster_ || cells_->TilesChanged() || base_.fileName != TilesFileName)
+    if (!baseRaster_ || cells_->TilesChanged() || !SameFile(base_.fileName, TilesFileName))
         tilesPicture_.SaveToFile(TilesFileName);
     tilesPicture_.Clear();
     return report;

@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/LittleEndian.h"
+#include "platform/SystemCauses.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
@@ -239,7 +240,7 @@ Raster ReadBmpFile(const std::string& fileName)
 {
     std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
     if (!file)
-        throw Error(Messages::CannotOpenFile(fileName));
+        throw Error(Messages::CannotOpenFile(fileName), OpenCause(LastSystemError()));
     FileSource source(file.get());
     return ReadBmp(source);
 }

@@ -2,6 +2,7 @@
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/SystemCauses.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ public:
     explicit Impl(const std::string& fileName) : file_(OpenRegularFile(fileName))
     {
         if (!file_)
-            throw Error(Messages::CannotOpenFile(fileName));
+            throw Error(Messages::CannotOpenFile(fileName), OpenCause(LastSystemError()));
         source_.emplace(file_.get());
         layout_ = bmp::ReadBmpFormat(*source_, format_);
         if (layout_.Rle())

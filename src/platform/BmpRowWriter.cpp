@@ -2,6 +2,7 @@
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
 #include "platform/ReplacingFileWriter.h"
+#include "platform/SystemCauses.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -15,7 +16,7 @@ public:
         : writer_(fileName), headers_(BmpHeaders(format)), height_(std::max(format.Height, 0)), stride_(format.Stride)
     {
         if (!writer_.Open())
-            throw Error(Messages::CannotCreateFile(fileName));
+            throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer_.SystemError()));
         pieces_.reserve(std::min<std::size_t>(static_cast<std::size_t>(height_), RowsPerWrite) + 1);
     }
 
@@ -27,7 +28,7 @@ public:
         if (count > height_ - written_)
             throw std::logic_error("BmpRowWriter: more rows than the picture has");
         if (failed_)
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         if (count == 0)
             return;
         // A batch of rows a call, the headers with the first (a list of every row of a
@@ -52,12 +53,12 @@ public:
             Write();
         }
         if (failed_)
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         if (!writer_.Commit()) {
             failed_ = true;
             if (writer_.ReplaceFailed())
-                throw Error(Messages::CannotCreateFile(writer_.Target()));
-            throw StreamError(Messages::StreamWrite);
+                throw Error(Messages::CannotCreateFile(writer_.Target()), SystemCause(writer_.SystemError()));
+            WriteFailed();
         }
     }
 
@@ -71,8 +72,13 @@ private:
         headersWritten_ = true;
         if (!ok) {
             failed_ = true;
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         }
+    }
+
+    [[noreturn]] void WriteFailed() const
+    {
+        throw StreamError(Messages::StreamWrite, SystemCause(writer_.SystemError()));
     }
 
     ReplacingFileWriter writer_;

@@ -62,7 +62,7 @@ std::FILE* OpenRegularFile(const std::string& fileName)
     if (::stat(fileName.c_str(), &status) != 0)
         return nullptr;
     if (!S_ISREG(status.st_mode)) {
-        errno = EACCES;
+        errno = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
         return nullptr;
     }
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -91,6 +91,20 @@ bool FileExists(const std::string& fileName)
 {
     std::error_code ec;
     return fs::is_regular_file(PathFromUtf8(fileName), ec);
+}
+
+bool SameFile(const std::string& first, const std::string& second)
+{
+    const fs::path a = PathFromUtf8(first);
+    const fs::path b = PathFromUtf8(second);
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec))
+        return fs::equivalent(a, b, ec);
+    const fs::path fullA = fs::weakly_canonical(fs::absolute(a, ec), ec);
+    if (ec)
+        return false;
+    const fs::path fullB = fs::weakly_canonical(fs::absolute(b, ec), ec);
+    return !ec && fullA == fullB;
 }
 
 FileReader::FileReader(const std::string& fileName)

@@ -27,6 +27,11 @@ std::FILE* OpenRegularFile(const std::string& fileName);
 // True when fileName names an existing file that is not a folder.
 bool FileExists(const std::string& fileName);
 
+// True when the two names stand for one file, however they are spelled: symbolic
+// links followed, hard links and "." or ".." seen through. Names of files still to
+// be made are compared as the places they would be made at.
+bool SameFile(const std::string& first, const std::string& second);
+
 // A regular file opened read-only with shared access, read in pieces.
 // Raises InOutError: the system's number when open, size, seek, read or close
 // fails (AccessDenied for what is not a regular file), ReadBeyondEnd when a

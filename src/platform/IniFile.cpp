@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/SystemCauses.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
@@ -277,10 +278,18 @@ void IniFile::Save()
 {
     if (!modified_)
         return;
+    if (readError_ != 0) {
+        std::error_code ec;
+        throw Error(Messages::UnableToWrite(FullPath(fileName_)),
+                    std::filesystem::is_directory(PathFromUtf8(fileName_), ec)
+                        ? FolderCause
+                        : "the file cannot be read (" + InOutErrorMessage(readError_) +
+                              "), and writing it would lose what it holds");
+    }
     const std::string text = Text();
     ReplacingFileWriter writer(fileName_);
-    if (readError_ != 0 || !writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit())
-        throw Error(Messages::UnableToWrite(FullPath(fileName_)));
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit())
+        throw Error(Messages::UnableToWrite(FullPath(fileName_)), SystemCause(writer.SystemError()));
     modified_ = false;
 }
 

@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace tesselvar {
 
@@ -91,28 +94,120 @@ std::string NameUnnamedFile(int file, int folder)
     return {};
 }
 
+// Opens the existing target for writing in place, without truncating it: for reading
+// too where allowed (the reservation of its space may need to read it).
+int OpenInPlace(int folder, const char* name)
+{
+    int file = openat(folder, name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0 && errno == EACCES)
+        file = openat(folder, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (file >= 0 && (fstat(file, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(file);
+        errno = EACCES;
+        return -1;
+    }
+    return file;
+}
+
+// An unnamed file in the system's temporary folder that holds the new contents of a
+// file written in place until all of them are known.
+int OpenSpoolFile()
+{
+    const char* folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == '\0')
+        folder = "/tmp";
+#ifdef O_TMPFILE
+    const int unnamed = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (unnamed >= 0)
+        return unnamed;
+#endif
+    std::string name = std::string(folder) + "/.tesselvar-XXXXXX";
+    const int file = mkostemp(name.data(), O_CLOEXEC);
+    if (file >= 0)
+        unlink(name.c_str());
+    return file;
+}
+
+bool IsTransient(int error) { return error == EINTR || error == EAGAIN; }
+
+// Writes the whole of from over the file to, in place: its space reserved first, so
+// that a full disk or a size limit fails while the old bytes are whole; then the
+// bytes, without truncating; the new length last; flushed. Signals that end the
+// program wait until it is done. False with errno set.
+bool WriteInPlace(int from, int to)
+{
+    struct stat source {};
+    if (fstat(from, &source) != 0)
+        return false;
+    const off_t length = source.st_size;
+    const SignalsHeld held;
+    if (length > 0) {
+        const int reserved = posix_fallocate(to, 0, length);
+        // A file system that cannot reserve space is written all the same.
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS && reserved != EINVAL &&
+            reserved != EBADF) {
+            errno = reserved;
+            return false;
+        }
+    }
+    constexpr off_t Piece = off_t{1} << 20;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min(length, Piece)));
+    for (off_t at = 0; at < length;) {
+        const ssize_t got = pread(from, buffer.data(), static_cast<std::size_t>(std::min(length - at, Piece)), at);
+        if (got < 0 && IsTransient(errno))
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
+            if (put < 0 && IsTransient(errno))
+                continue;
+            if (put <= 0) {
+                if (put == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += put;
+        }
+        at += got;
+    }
+    if (ftruncate(to, length) != 0)
+        return false;
+    return fsync(to) == 0 || errno == EINVAL;
+}
+
 }  // namespace
 
 void ReplacingFileWriter::UseUnnamedTemporaryFiles(bool use) { unnamedTemporaries = use; }
 
 bool ReplacingFileWriter::OpenFile()
 {
+    PrepareSaveSignals();
     std::string path = target_;
     std::string folder;
-    if (!FollowLinks(path) || !SplitPath(path, folder, finalName_))
-        return false;
+    if (!FollowLinks(path))
+        return FailWith(ELOOP);
+    if (!SplitPath(path, folder, finalName_))
+        return FailWith(EISDIR);
     folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
-        return false;
+        return FailWith(errno);
 
     struct stat old {};
     if (fstatat(folder_, finalName_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0 ||
-            faccessat(folder_, finalName_.c_str(), W_OK, AT_EACCESS) != 0)
-            return false;
+        if (S_ISDIR(old.st_mode))
+            return FailWith(EISDIR);
+        if (!S_ISREG(old.st_mode) || (old.st_mode & S_IWUSR) == 0)
+            return FailWith(EACCES);
+        if (faccessat(folder_, finalName_.c_str(), W_OK, AT_EACCESS) != 0)
+            return FailWith(errno);
         hadTarget_ = true;
     } else if (errno != ENOENT) {
-        return false;
+        return FailWith(errno);
     }
 
     // A new target gets the usual mode of a new file; an existing one's mode is
@@ -120,7 +215,7 @@ bool ReplacingFileWriter::OpenFile()
     const mode_t mode = hadTarget_ ? S_IRUSR | S_IWUSR : 0666;
 #ifdef O_TMPFILE
     if (unnamedTemporaries && access("/proc/self/fd", X_OK) == 0) {
-        file_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        file_ = openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         unnamed_ = file_ >= 0;
     }
 #endif
@@ -128,7 +223,7 @@ bool ReplacingFileWriter::OpenFile()
         char name[TemporaryNameCapacity];
         MakeTemporaryName(name);
         const SignalsHeld held;  // the name is made and listed as one step
-        file_ = openat(folder_, name, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
+        file_ = openat(folder_, name, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file_ >= 0) {
             temporary_ = name;
             cleanupSlot_ = RegisterTemporaryFile(folder_, name);
@@ -137,11 +232,16 @@ bool ReplacingFileWriter::OpenFile()
         }
     }
     if (file_ < 0 && hadTarget_ && (IsFolderWriteRefusal(errno) || errno == ENAMETOOLONG)) {
-        // No temporary file beside the target: the target itself is written.
-        file_ = openat(folder_, finalName_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        // No temporary file beside the target: the target itself is written, once
+        // the whole new content is known, and until then it stays as it was.
+        const int refusal = errno;
+        inPlaceFile_ = OpenInPlace(folder_, finalName_.c_str());
+        if (inPlaceFile_ < 0)
+            return FailWith(refusal);
+        file_ = OpenSpoolFile();
         inPlace_ = file_ >= 0;
     }
-    return file_ >= 0;
+    return file_ >= 0 || FailWith(errno);
 }
 
 bool ReplacingFileWriter::WriteOut(const void* data, std::size_t size)
@@ -158,63 +258,105 @@ bool ReplacingFileWriter::WriteOutSpans(const ByteSpan* spans, std::size_t count
 
 bool ReplacingFileWriter::Replace()
 {
-    if (!inPlace_ && hadTarget_) {
+    if (inPlace_)
+        return WriteTargetInPlace();
+    struct stat old {};
+    const bool replacing = fstatat(folder_, finalName_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
+    if (replacing) {
         // The replaced file's owner, group and mode; the owner first, as a change
         // of owner may clear the set-user-ID bits.
-        struct stat old {};
-        if (fstatat(folder_, finalName_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode)) {
-            if (fchown(file_, old.st_uid, old.st_gid) != 0 && fchown(file_, static_cast<uid_t>(-1), old.st_gid) != 0) {
-                // Not allowed to give the file away: it stays the user's.
-            }
-            fchmod(file_, old.st_mode & 07777);
+        if (fchown(file_, old.st_uid, old.st_gid) != 0 && fchown(file_, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Not allowed to give the file away: it stays the user's.
         }
+        fchmod(file_, old.st_mode & 07777);
     }
-    // The data reaches the disk before the file takes the target's name.
-    if (fsync(file_) != 0 && errno != EINVAL) {
-        failed_ = true;
-        return false;
-    }
-    if (unnamed_ && !hadTarget_ && LinkUnnamedFile(file_, folder_, finalName_.c_str())) {
+    // The data of a file that replaces another reaches the disk before the file takes
+    // its name. A new file has no old content to keep: it is not waited for.
+    if (replacing && fsync(file_) != 0 && errno != EINVAL)
+        return FailWith(errno);
+    if (unnamed_ && !replacing && LinkUnnamedFile(file_, folder_, finalName_.c_str())) {
         // A new target takes the file's name at once: no named temporary file, however the process ends.
-        const int file = file_;
-        file_ = -1;
-        if (close(file) != 0 && errno != EINTR) {
-            failed_ = true;
-            return false;
-        }
-        fsync(folder_);
-        return true;
+        return CloseFile();
     }
     if (unnamed_) {  // the target exists (or came meanwhile): a temporary name, then one rename over it
         const SignalsHeld held;  // the name is made and listed as one step
         temporary_ = NameUnnamedFile(file_, folder_);
         if (temporary_.empty()) {
             replaceFailed_ = true;
-            return false;
+            return FailWith(errno);
         }
         cleanupSlot_ = RegisterTemporaryFile(folder_, temporary_.c_str());
     }
-    const int file = file_;
-    file_ = -1;
-    if (close(file) != 0 && errno != EINTR) {
-        failed_ = true;
+    // A new file is closed before it takes its name, as a file system may report
+    // a failed write only then; a flushed one stays open for a write in place.
+    if (!replacing && !CloseFile())
         return false;
-    }
-    if (inPlace_)
-        return true;
     {
         const SignalsHeld held;  // renamed and taken off the list as one step
         if (renameat(folder_, temporary_.c_str(), folder_, finalName_.c_str()) != 0) {
+            const int refusal = errno;
+            // A file the user may write but not replace (a folder with the sticky bit,
+            // a file mounted in its place) is written in place instead.
+            if ((refusal == EPERM || refusal == EBUSY) && replacing)
+                return ReplaceInPlace(refusal);
             replaceFailed_ = true;
-            return false;
+            return FailWith(refusal);
         }
         UnregisterTemporaryFile(cleanupSlot_);
         cleanupSlot_ = -1;
         temporary_.clear();
     }
+    if (!CloseFile())
+        return false;
     // The new name reaches the disk too.
-    fsync(folder_);
+    if (replacing)
+        fsync(folder_);
     return true;
+}
+
+bool ReplacingFileWriter::CloseFile()
+{
+    const int file = file_;
+    file_ = -1;
+    return file < 0 || close(file) == 0 || errno == EINTR || FailWith(errno);
+}
+
+bool ReplacingFileWriter::ReplaceInPlace(int refusal)
+{
+    inPlaceFile_ = OpenInPlace(folder_, finalName_.c_str());
+    if (inPlaceFile_ < 0) {
+        replaceFailed_ = true;
+        return FailWith(refusal);
+    }
+    inPlace_ = true;
+    // The temporary file goes at once (taken back first where it was given to the
+    // target's owner, whom a folder with the sticky bit would let alone remove it).
+    if (fchown(file_, geteuid(), static_cast<gid_t>(-1)) != 0) {
+        // Not given away: it is the user's already.
+    }
+    {
+        const SignalsHeld held;  // removed and taken off the list as one step
+        unlinkat(folder_, temporary_.c_str(), 0);
+        UnregisterTemporaryFile(cleanupSlot_);
+        cleanupSlot_ = -1;
+        temporary_.clear();
+    }
+    return WriteTargetInPlace();
+}
+
+bool ReplacingFileWriter::WriteTargetInPlace()
+{
+    if (!WriteInPlace(file_, inPlaceFile_))
+        return FailWith(errno);
+    const int file = inPlaceFile_;
+    inPlaceFile_ = -1;
+    return close(file) == 0 || errno == EINTR || FailWith(errno);
+}
+
+bool ReplacingFileWriter::FailWith(int error)
+{
+    error_ = error;
+    return false;
 }
 
 void ReplacingFileWriter::Discard()
@@ -222,6 +364,10 @@ void ReplacingFileWriter::Discard()
     if (file_ >= 0) {
         close(file_);
         file_ = -1;
+    }
+    if (inPlaceFile_ >= 0) {
+        close(inPlaceFile_);
+        inPlaceFile_ = -1;
     }
     if (!temporary_.empty()) {
         unlinkat(folder_, temporary_.c_str(), 0);

@@ -3,6 +3,8 @@
 // ReplacingFileWindows.cpp.
 #include "platform/ReplacingFileWriter.h"
 
+#include "platform/SystemCauses.h"
+
 #include <cstring>
 
 namespace tesselvar {
@@ -22,10 +24,12 @@ bool ReplacingFileWriter::Open()
     if (open_)
         return true;
     open_ = OpenFile();
-    if (open_)
+    if (open_) {
         buffer_.reserve(BufferSize);
-    else
+    } else {
+        KeepError();
         Discard();
+    }
     return open_;
 }
 
@@ -38,6 +42,8 @@ bool ReplacingFileWriter::Write(const void* data, std::size_t size)
             return false;
         if (size >= BufferSize) {
             failed_ = !WriteOut(data, size);
+            if (failed_)
+                KeepError();
             return !failed_;
         }
     }
@@ -51,6 +57,8 @@ bool ReplacingFileWriter::WriteSpans(const ByteSpan* spans, std::size_t count)
     if (!open_ || failed_ || !Flush())
         return false;
     failed_ = !WriteOutSpans(spans, count);
+    if (failed_)
+        KeepError();
     return !failed_;
 }
 
@@ -60,6 +68,8 @@ bool ReplacingFileWriter::Flush()
         return false;
     if (!buffer_.empty()) {
         failed_ = !WriteOut(buffer_.data(), buffer_.size());
+        if (failed_)
+            KeepError();
         buffer_.clear();
     }
     return !failed_;
@@ -71,9 +81,18 @@ bool ReplacingFileWriter::Commit()
         return false;
     const bool replaced = Replace();
     open_ = false;
-    if (!replaced)
+    if (!replaced) {
+        failed_ = true;
+        KeepError();
         Discard();
+    }
     return replaced;
+}
+
+void ReplacingFileWriter::KeepError()
+{
+    if (error_ == 0)
+        error_ = LastSystemError();
 }
 
 }  // namespace tesselvar

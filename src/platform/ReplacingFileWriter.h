@@ -22,9 +22,15 @@ namespace tesselvar {
 //   and the link stays.
 // - The replaced file keeps its permission bits, and its owner and group where the
 //   user may set them (on Windows its attributes and security).
-// - The data is flushed to disk before the replacement, the folder after it.
+// - The data is flushed to disk before it replaces a file, the folder after it; a new
+//   file has no old content to keep and is not waited for.
 // - Where no temporary file can be made beside an existing target (a folder the
-//   user cannot write), the target itself is written in place.
+//   user cannot write), or the target cannot be replaced but can be written (a
+//   folder with the sticky bit, a file mounted in its place), the target itself is
+//   written in place: only at Commit(), when the whole content is known, with its
+//   space reserved first (a full disk or a size limit fails while it is whole),
+//   without truncation, its length set last and the signals that end the program
+//   held meanwhile. Only kill -9 or a power loss during those steps can damage it.
 // - A target that exists without write permission, or is not a regular file, is
 //   refused like a locked file.
 class ReplacingFileWriter {
@@ -48,6 +54,9 @@ public:
     // but could not take the target's name) from a failed write or flush.
     bool Commit();
     bool ReplaceFailed() const { return replaceFailed_; }
+    // The system's error number (errno, or GetLastError() on Windows) of the failure of
+    // Open(), Write() or Commit(); 0 when none was met or none is known.
+    int SystemError() const { return error_; }
 
     const std::string& Target() const { return target_; }
     // True when the target itself is being written (no temporary file could be made).
@@ -64,6 +73,8 @@ private:
     bool Flush();
     bool Replace();
     void Discard();
+    bool FailWith(int error);  // keeps the system's error number; false
+    void KeepError();          // after a failure: keeps the last system error unless one is kept
 
     std::string target_;
     std::vector<std::uint8_t> buffer_;  // small writes gather here
@@ -72,6 +83,7 @@ private:
     bool replaceFailed_ = false;
     bool inPlace_ = false;
     bool hadTarget_ = false;  // the target existed when the writer opened
+    int error_ = 0;           // the system's error number of the failure
 
 #ifdef _WIN32
     void* file_ = nullptr;      // HANDLE
@@ -87,6 +99,10 @@ private:
     std::string temporary_;     // the temporary file's name in folder_, once it has one
     int cleanupSlot_ = -1;      // its entry in the signal clean-up list
     bool unnamed_ = false;      // an unnamed temporary file, named only at Commit()
+    int inPlaceFile_ = -1;      // the target, when it is written in place
+    bool ReplaceInPlace(int refusal);
+    bool CloseFile();
+    bool WriteTargetInPlace();
 #endif
 };
 

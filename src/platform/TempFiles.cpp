@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -80,8 +81,36 @@ struct Entry {
 
 Entry entries[EntryCount];
 
-constexpr int CaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[sizeof CaughtSignals / sizeof CaughtSignals[0]];
+// Every signal that ends the process by default and may come from outside: each
+// removes the listed files first. (Faults of the program itself end it at once.)
+constexpr int CaughtSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGABRT,
+#ifdef SIGPOLL
+                                 SIGPOLL,
+#endif
+#ifdef SIGPWR
+                                 SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                                 SIGSTKFLT,
+#endif
+};
+constexpr int FixedSignalCount = sizeof CaughtSignals / sizeof CaughtSignals[0];
+
+// The caught signals with the real-time ones, which end the process by default too.
+int caughtSignals[FixedSignalCount + 64];
+int caughtCount = 0;
+struct sigaction previousActions[sizeof caughtSignals / sizeof caughtSignals[0]];
+
+void ListCaughtSignals()
+{
+    for (const int signal : CaughtSignals)
+        caughtSignals[caughtCount++] = signal;
+#ifdef SIGRTMIN
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && caughtCount < static_cast<int>(std::size(caughtSignals)); ++signal)
+        caughtSignals[caughtCount++] = signal;
+#endif
+}
 
 void RemoveListedFiles()
 {
@@ -94,8 +123,8 @@ void OnSignal(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
     RemoveListedFiles();
-    for (std::size_t i = 0; i < sizeof CaughtSignals / sizeof CaughtSignals[0]; ++i) {
-        if (CaughtSignals[i] != signal)
+    for (int i = 0; i < caughtCount; ++i) {
+        if (caughtSignals[i] != signal)
             continue;
         const struct sigaction& previous = previousActions[i];
         if (previous.sa_flags & SA_SIGINFO) {
@@ -113,35 +142,43 @@ void OnSignal(int signal, siginfo_t* info, void* context)
 
 void InstallHandlers()
 {
-    for (std::size_t i = 0; i < sizeof CaughtSignals / sizeof CaughtSignals[0]; ++i) {
+    ListCaughtSignals();
+    for (int i = 0; i < caughtCount; ++i) {
         struct sigaction current {};
-        if (sigaction(CaughtSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+        if (sigaction(caughtSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue;  // an ignored signal stays ignored
         previousActions[i] = current;
         struct sigaction action {};
         action.sa_sigaction = OnSignal;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(CaughtSignals[i], &action, nullptr);
+        sigaction(caughtSignals[i], &action, nullptr);
     }
+    // A file size limit makes the write fail (EFBIG), which a save reports, instead of
+    // ending the program without a word.
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+        current.sa_handler == SIG_DFL)
+        signal(SIGXFSZ, SIG_IGN);
 }
 
-void EnsureHandlers()
+}  // namespace
+
+void PrepareSaveSignals()
 {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
 }
 
-}  // namespace
-
 SignalsHeld::SignalsHeld()
 {
     static_assert(sizeof(sigset_t) <= sizeof saved_);
-    EnsureHandlers();
+    PrepareSaveSignals();
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : CaughtSignals)
-        sigaddset(&held, signal);
+    for (int i = 0; i < caughtCount; ++i)
+        if (caughtSignals[i] != SIGABRT)  // abort() is the program's own end
+            sigaddset(&held, caughtSignals[i]);
     pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(saved_));
 }
 
@@ -149,7 +186,7 @@ SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<cons
 
 int RegisterTemporaryFile(int folder, const char* name)
 {
-    EnsureHandlers();
+    PrepareSaveSignals();
     const std::size_t length = std::strlen(name);
     if (length >= TemporaryNameCapacity)
         return -1;

@@ -8,8 +8,9 @@ namespace tesselvar {
 // Longest name the list holds (names made by this program are much shorter).
 inline constexpr int TemporaryNameCapacity = 64;
 
-// Puts the file name in the open folder on the list of files that SIGINT, SIGTERM
-// and SIGHUP remove before the signal takes its usual course. Returns the entry,
+// Puts the file name in the open folder on the list of files that a signal which ends
+// the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the real-time
+// signals, ...) removes before it takes its usual course. Returns the entry,
 // or -1 when the list is full or the name too long (then the file is removed
 // only on the program's own ways out).
 int RegisterTemporaryFile(int folder, const char* name);
@@ -17,9 +18,14 @@ int RegisterTemporaryFile(int folder, const char* name);
 // Takes an entry off the list (entry -1: nothing).
 void UnregisterTemporaryFile(int entry);
 
-// While it lives, SIGINT, SIGTERM and SIGHUP wait on the calling thread: a name is
-// made and put on the list, or renamed and taken off it, as one step. Also sets up
-// the handler that empties the list, before the first temporary file has a name.
+// Sets up, once, the handler that empties the list, and has SIGXFSZ ignored (unless the
+// program handles it) so that a file size limit fails a write with EFBIG instead of
+// ending the program. Signals that were ignored stay ignored.
+void PrepareSaveSignals();
+
+// While it lives, those signals (but SIGABRT) wait on the calling thread: a name is
+// made and put on the list, or renamed and taken off it, or a file written in place,
+// as one step. Also sets up the handlers (PrepareSaveSignals).
 class SignalsHeld {
 public:
     SignalsHeld();

@@ -181,12 +181,12 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         {{"--game", "broken", "map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp")},
          "The game profile \"Broken\" has TileSize 0; it must be at least 1.\n"},
         {{"tiles-to-map", ws.File("absent.bmp"), ws.File("out.bmp")},
-         "Cannot open file " + ws.File("absent.bmp") + ".\n"},
+         "Cannot open file " + ws.File("absent.bmp") + ".\nthe file does not exist\n"},
         {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")},
          "Stream read error in file " + ws.File("empty.bmp") + ".\n"},
         {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
-         "Cannot create file " + ws.File("no folder/out.bmp") + ".\n"},
+         "Cannot create file " + ws.File("no folder/out.bmp") + ".\nthe folder does not exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -295,7 +295,7 @@ TEST(ConversionCommands, BaseOptionsAreChecked)
                            " is 12 x 8 pixels; the game profile \"Plain\" needs 8 x 8.\n");
     run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("absent.bmp")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "Cannot open file " + ws.File("absent.bmp") + ".\n");
+    EXPECT_EQ(run.err, "Cannot open file " + ws.File("absent.bmp") + ".\nthe file does not exist\n");
     run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("wide.bmp"), "--no-base"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_FALSE(fs::exists(ws.File("out.bmp")));

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Picture.h"
+#include "support/ChildProcess.h"
 #include "support/Permissions.h"
 #include "support/TestSupport.h"
 
@@ -12,13 +13,16 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -265,6 +269,100 @@ TEST_P(SaveTest, WithoutAWritableFolderTheTargetIsWrittenInPlace)
     }
 }
 
+ino_t Inode(const std::string& name)
+{
+    struct stat status {};
+    stat(name.c_str(), &status);
+    return status.st_ino;
+}
+
+// Fills the file system of folder to the last byte.
+void FillUp(const std::string& folder)
+{
+    std::FILE* filler = std::fopen((folder + "/filler").c_str(), "wb");
+    if (!filler)
+        return;
+    const std::vector<char> block(512, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+}
+
+TEST_P(SaveTest, AnInPlaceWriteThatCannotBeDoneLeavesTheOldFileWhole)
+{
+    // Written in place (a folder the user cannot write), the new content does not
+    // fit: the save fails with the cause, and the old file keeps every byte.
+    enum class Limit { FileSize, FullDisk };
+    struct Case {
+        const char* name;
+        Limit limit;
+        int error;
+    } const cases[] = {{"file size limit", Limit::FileSize, EFBIG}, {"full disk", Limit::FullDisk, ENOSPC}};
+    for (const Case& c : cases) {
+        if (c.limit == Limit::FullDisk && !test::PrivateMountsWork()) {
+            std::fprintf(stderr, "no private tmpfs mounts here: the full-disk case is not run\n");
+            continue;
+        }
+        TempDir folder;
+        const std::string locked = folder.File("locked");
+        fs::create_directory(locked);
+        const std::string target = folder.File("locked/settings.ini");
+        const std::string old(8000, 'o');
+        const bool unnamed = GetParam();
+        const int status = test::RunInChild([&]() -> int {
+            ReplacingFileWriter::UseUnnamedTemporaryFiles(unnamed);
+            if (c.limit == Limit::FullDisk && !test::MountPrivateTmpfs(locked, "size=64k"))
+                return 10;
+            WriteText(target, old);
+            if (c.limit == Limit::FullDisk) {
+                FillUp(locked);
+            } else {
+                const rlimit limit{20000, 20000};  // SIGXFSZ as the system sets it: ending the program
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            fs::permissions(locked, fs::perms(0555));
+            test::PermissionsBind bind;
+            if (!bind.Binding())
+                return 11;
+            ReplacingFileWriter writer(target);
+            if (!writer.Open() || !writer.InPlace())
+                return 12;
+            const std::string text(40000, 'n');
+            if (writer.Write(text.data(), text.size()) && writer.Commit())
+                return 13;
+            if (writer.SystemError() != c.error)
+                return 14;
+            return ReadText(target) == old ? 0 : 15;
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ", status " << status;
+        fs::permissions(locked, fs::perms(0755));
+    }
+}
+
+TEST_P(SaveTest, AFileThatCanBeWrittenButNotReplacedIsWrittenInPlace)
+{
+    // Another user's file in a shared folder with the sticky bit: the user may write
+    // it but not rename over it.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of other users cannot be made here";
+    const std::string shared = dir.File("shared");
+    fs::create_directory(shared);
+    const std::string target = dir.File("shared/map.bmp");
+    WriteText(target, "the old picture, longer than the new one");
+    ASSERT_EQ(chown(shared.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chown(target.c_str(), 1235, 1235), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+    const ino_t before = Inode(target);
+    test::PermissionsBind bind;
+    if (!bind.Binding())
+        GTEST_SKIP() << "permission bits cannot be made to bind here";
+    EXPECT_EQ(Save(target, "the new picture"), "ok");
+    EXPECT_EQ(ReadText(target), "the new picture");
+    EXPECT_EQ(Inode(target), before);
+    EXPECT_EQ(Names(shared), std::set<std::string>{"map.bmp"});
+}
+
 // Saves a big picture over and over in a child process and ends it by the signal
 // while a save runs; no file but the target may be left.
 void KillDuringSave(const TempDir& dir, int signal, bool unnamed)
@@ -306,6 +404,20 @@ TEST_P(SaveTest, SignalsDuringASaveLeaveNoTemporaryFile)
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         TempDir folder;
         KillDuringSave(folder, signal, GetParam());
+    }
+}
+
+TEST(SaveKill, EverySignalThatEndsTheProgramRemovesTheNamedTemporaryFile)
+{
+    for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGRTMIN + 3}) {
+        SCOPED_TRACE(signal);
+        TempDir folder;
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        const rlimit noCore{0, core.rlim_max};  // SIGQUIT and SIGXCPU would leave a core dump
+        setrlimit(RLIMIT_CORE, &noCore);
+        KillDuringSave(folder, signal, false);
+        setrlimit(RLIMIT_CORE, &core);
     }
 }
 

@@ -12,7 +12,8 @@ namespace tesselvar::test {
 
 namespace {
 
-constexpr unsigned Overrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+constexpr unsigned Overrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER) | (1u << CAP_CHOWN);
 
 bool GetCaps(__user_cap_data_struct (&data)[2])
 {

@@ -4,8 +4,8 @@
 namespace tesselvar::test {
 
 // While it lives, the calling thread obeys file permission bits even as root: the
-// capabilities that override them (DAC_OVERRIDE, DAC_READ_SEARCH, FOWNER) leave its
-// effective set and come back at the end. Binding() is false where that cannot be
+// capabilities that override them (DAC_OVERRIDE, DAC_READ_SEARCH, FOWNER), and CHOWN,
+// which no ordinary user has, leave its effective set and come back at the end. Binding() is false where that cannot be
 // done; without those capabilities (an ordinary user) it is true and changes nothing.
 class PermissionsBind {
 public:

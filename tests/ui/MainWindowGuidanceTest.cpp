@@ -109,7 +109,7 @@ TEST_F(MainWindowGuidance, FailedCommandPutsTheProgressBarBackToZero)
     services.saveAnswers.push_back(target);
     form->SaveAsTileset1->trigger();
     ASSERT_EQ(services.errors.size(), 1u);
-    EXPECT_EQ(services.errors[0].text, "Cannot create file " + target + ".");
+    EXPECT_EQ(services.errors[0].text, "Cannot create file " + target + ".\nthe folder does not exist");
     EXPECT_EQ(form->ProgressBar->maximum(), 3);
     EXPECT_EQ(form->ProgressBar->value(), 0);
     EXPECT_FALSE(fs::exists(target));

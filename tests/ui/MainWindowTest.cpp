@@ -290,8 +290,8 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
         std::string file;
         std::string report;
     } cases[] = {
-        {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + "."},
-        {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + "."},
+        {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
+        {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
         {form->LoadMap1, dir.File("map.png"), "Unknown picture file extension (.png)"},
         {form->LoadTiles1, dir.File("tesselvar.ini"), "Unknown picture file extension (.ini)"},
     };
@@ -473,7 +473,7 @@ TEST_F(MainWindowTest, UnwritableSettingsAreReportedAtClose)
     fs::create_directory(ini);  // no file can be written there, whoever runs the test
     form.reset();
     ASSERT_EQ(services.errors.size(), 1u);
-    EXPECT_EQ(services.errors[0].text, "Unable to write to " + ini + ".");
+    EXPECT_EQ(services.errors[0].text, "Unable to write to " + ini + ".\nit is a folder");
 }
 
 TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndTheWindowWorksWithoutProfiles)
