@@ -2,6 +2,7 @@
 
 #include "conversion/MissingIndex.h"
 #include "conversion/ProfileConversion.h"
+#include "conversion/ProtectedFiles.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
 #include "profiles/GameTable.h"
@@ -352,9 +353,17 @@ void TMainForm::LoadMap1Click()
     ShowNewMap(std::move(picture), nullptr);
 }
 
+bool TMainForm::RefuseProtectedFile(const std::string& fileName)
+{
+    const std::string refusal = RefusedSaveMessage(fileName, iniFileName_, CurrentProfile());
+    if (!refusal.empty())
+        services_->ShowMessage(this, refusal);
+    return !refusal.empty();
+}
+
 void TMainForm::SaveAsTileset1Click()
 {
-    if (!RequireProfile() || !SaveDialog.Execute())
+    if (!RequireProfile() || !SaveDialog.Execute() || RefuseProtectedFile(SaveDialog.FileName))
         return;
     const TGameInfo game = *CurrentProfile();
     const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
@@ -373,7 +382,7 @@ void TMainForm::SaveAsTileset1Click()
 
 void TMainForm::SaveAsMap1Click()
 {
-    if (!SaveDialog.Execute())
+    if (!SaveDialog.Execute() || RefuseProtectedFile(SaveDialog.FileName))
         return;
     BusyCursor busy;
     MapImage->Picture().SaveToFile(SaveDialog.FileName);

@@ -116,6 +116,8 @@ private:
     bool RequireProfile();
     // The index table path for the profile; nothing, after the missing-index message, when it is not there.
     std::optional<std::string> IndexTableOrMessage(const TGameInfo& game, ConversionKind kind);
+    // True, after a message, when a save to fileName would replace the settings file or the index table.
+    bool RefuseProtectedFile(const std::string& fileName);
     // The line that tells what to do first, shown while no picture is.
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <system_error>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace tesselvar;
@@ -83,6 +88,96 @@ TEST(OutputFile, InputAndOutputTheSameFileIsAUsageError)
     fs::copy_file(f.File("map.bmp"), f.File("copy.bmp"));
     EXPECT_EQ(f.Run({"map-to-tiles", f.File("map.bmp"), f.File("copy.bmp")}).exitCode, 0);
 }
+
+TEST(OutputFile, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError)
+{
+    // Every file a command writes differs from every file it reads (the pictures, the
+    // base, the settings file, the index table) and from the other outputs, however named.
+    Folder f("TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
+    fs::create_directory(f.dir.Path() / "map");
+    WriteBytes(f.File("map/index.tbl"), {0, 1, 2, 3});
+    ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
+    fs::copy_file(f.File("tiles.bmp"), f.File("base.bmp"));
+    fs::create_hard_link(f.File("map.bmp"), f.File("hard.bmp"));
+    const std::string dot = f.dir.Path().string() + "/./";
+    const std::vector<std::vector<std::string>> cases = {
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("map.bmp")},
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("hard.bmp")},
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", dot + "new.bmp"},
+        {"map-to-tiles", f.File("map.bmp"), f.File("tiles.bmp"), "--report", f.File("tiles.bmp")},
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.settings},
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--base", f.File("base.bmp"), "--report",
+         f.File("base.bmp")},
+        {"map-to-tiles", f.File("map.bmp"), f.settings},
+        {"map-to-tiles", f.File("map.bmp"), dot + "map/index.tbl"},
+        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("map/index.tbl")},
+        {"tiles-to-map", f.File("tiles.bmp"), f.settings},
+        {"tiles-to-map", f.File("tiles.bmp"), f.File("map/index.tbl")},
+    };
+    const std::set<std::string> names = {"settings.ini", "tiles.bmp", "map.bmp", "base.bmp", "hard.bmp", "map"};
+    const auto files = [&f] {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (const char* name : {"settings.ini", "tiles.bmp", "map.bmp", "base.bmp", "map/index.tbl"})
+            bytes.push_back(ReadBytes(f.File(name)));
+        return bytes;
+    };
+    const auto before = files();
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const ConvertRun run = f.Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("are the same file"), std::string::npos) << run.err;
+        EXPECT_EQ(files(), before);
+        std::set<std::string> now;
+        for (const auto& entry : fs::directory_iterator(f.dir.Path()))
+            now.insert(entry.path().filename().string());
+        EXPECT_EQ(now, names);
+    }
+    // The tileset written over its own base is what --base is for.
+    EXPECT_EQ(f.Run({"map-to-tiles", f.File("map.bmp"), f.File("base.bmp"), "--base", f.File("base.bmp")}).exitCode,
+              0);
+}
+
+TEST(OutputFile, AReportThatCannotBeWrittenFailsBeforeTheTilesetIsReplaced)
+{
+    Folder f;
+    ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
+    WriteText(f.File("out.bmp"), "the old tileset");
+    fs::create_directory(f.dir.Path() / "folder.csv");
+    const struct {
+        std::string report;
+        std::string cause;
+    } cases[] = {{f.File("no folder/report.csv"), "the folder does not exist"},
+                 {f.File("folder.csv"), "it is a folder"}};
+    for (const auto& c : cases) {
+        const ConvertRun run = f.Run({"map-to-tiles", f.File("map.bmp"), f.File("out.bmp"), "--report", c.report});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "Cannot create file " + c.report + ".\n" + c.cause + "\n");
+        EXPECT_EQ(ReadText(f.File("out.bmp")), "the old tileset");
+    }
+}
+
+#ifndef _WIN32
+TEST(OutputFile, ABaseThatIsTheOutputByAnotherNameKeepsAnUnchangedTilesetUntouched)
+{
+    // An unedited map over its own tileset leaves the file as it is, whether the base is
+    // named as the output is or by another path to it.
+    Folder f;
+    ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
+    const auto inode = [&f] {
+        struct stat status {};
+        stat(f.File("tiles.bmp").c_str(), &status);
+        return status.st_ino;
+    };
+    const auto before = inode();
+    for (const std::string& base : {f.File("tiles.bmp"), f.dir.Path().string() + "/./tiles.bmp"}) {
+        SCOPED_TRACE(base);
+        const ConvertRun run = f.Run({"map-to-tiles", f.File("map.bmp"), f.File("tiles.bmp"), "--base", base});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(inode(), before);
+    }
+}
+#endif
 
 #ifndef _WIN32
 TEST(OutputFile, OutOfMemoryReadsTheSameFromEveryCommand)

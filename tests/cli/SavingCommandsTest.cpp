@@ -2,6 +2,7 @@
 // a second run at the same output, signals and settings files it cannot read.
 #include "ConvertRun.h"
 #include "conversion/ConversionFixtures.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #endif
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -161,6 +164,65 @@ TEST(SavingCommands, AWriteFailingPartWayLeavesTheOldFile)
             << ReadText(capture.File("err"));
         EXPECT_EQ(ReadBytes(c.output), before) << c.args[3];
         EXPECT_EQ(Names(big.dir.Path()), names) << c.args[3];
+    }
+}
+
+// Each way a save can fail says why in plain words below the program's message, and
+// leaves the old output as it was: a file size limit (which by default would end the
+// program by SIGXFSZ, without a word), a full disk, a read-only file system, a folder
+// the user may not write.
+TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
+{
+    TempDir dir;
+    const std::string settings = dir.File("settings.ini");
+    // 64 x 64 cells of 4 pixels: a map of 256 x 256 pixels at 24 bits, 192 KiB.
+    WriteText(settings, SettingsText("\r\n").Game("G", "", GameProfile(4, 64, 64, 64, 64)).Text());
+    SaveRaster(TilesetRaster(24, 64, 64, 4), dir.File("tiles.bmp"));
+    const std::string disk = dir.File("disk");
+    fs::create_directory(disk);
+    struct Case {
+        const char* name;
+        std::function<bool()> prepare;
+        bool oldOutput;  // the output exists before the run
+        const char* first;
+        const char* cause;
+        bool mounts;
+    } const cases[] = {
+        {"file size limit",
+         [] {
+             const rlimit limit{64 << 10, 64 << 10};
+             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+         },
+         true, "Stream write error in file ", "a file size limit was reached", false},
+        {"full disk", [&disk] { return MountPrivateTmpfs(disk, "size=128k"); }, false, "Stream write error in file ",
+         "no space left on the device", true},
+        {"read-only file system", [&disk] { return MountPrivateTmpfs(disk, "ro"); }, false, "Cannot create file ",
+         "the file system is read-only", true},
+        {"folder without write permission",
+         [&disk] { return chmod(disk.c_str(), 0555) == 0 && DropPermissionOverrides(); }, false,
+         "Cannot create file ", "permission denied", false},
+    };
+    const std::string out = dir.File("disk/map.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.mounts && !PrivateMountsWork()) {
+            std::fprintf(stderr, "no private tmpfs mounts here: the %s case is not run\n", c.name);
+            continue;
+        }
+        if (c.oldOutput)
+            WriteText(out, "the old map");
+        const std::set<std::string> names = Names(disk);
+        const ConvertRun run =
+            RunConvertPrepared(c.prepare, {"--settings", settings, "tiles-to-map", dir.File("tiles.bmp"), out});
+        chmod(disk.c_str(), 0755);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.first + out + ".\n" + c.cause + "\n");
+        EXPECT_EQ(Names(disk), names);
+        if (c.oldOutput) {
+            EXPECT_EQ(ReadText(out), "the old map");
+        }
+        fs::remove(out);
     }
 }
 

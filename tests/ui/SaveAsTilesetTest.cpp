@@ -73,5 +73,37 @@ TEST_F(SaveAsTilesetTest, TileEditedDifferentlyInTwoCellsIsReportedOnceAfterTheS
     EXPECT_EQ(form->ProgressBar->value(), 0);
 }
 
+TEST_F(SaveAsTilesetTest, SavesOntoTheSettingsFileOrTheIndexTableAreRefused)
+{
+    // Under a picture's name, through a link: the file stays as it was, and the window says why.
+    const std::string index = (dir.Path() / "game" / "map" / "index.tbl").string();
+    fs::create_symlink(ini, dir.File("settings.bmp"));
+    fs::create_hard_link(index, dir.File("index.bmp"));
+    const struct {
+        QAction* command;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {form->SaveAsTileset1, dir.File("settings.bmp"), " is the settings file"},
+        {form->SaveAsMap1, dir.File("settings.bmp"), " is the settings file"},
+        {form->SaveAsTileset1, dir.File("index.bmp"), " is the index table of Indexed"},
+        {form->SaveAsMap1, dir.File("index.bmp"), " is the index table of Indexed"},
+    };
+    const std::vector<std::uint8_t> settingsBefore = ReadBytes(ini);
+    const std::vector<std::uint8_t> indexBefore = ReadBytes(index);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        services.messages.clear();
+        services.saveAnswers.push_back(c.file);
+        c.command->trigger();
+        EXPECT_TRUE(services.errors.empty());
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].text, c.file + c.message + "; the picture is not saved over it.");
+        EXPECT_EQ(ReadBytes(ini), settingsBefore);
+        EXPECT_EQ(ReadBytes(index), indexBefore);
+        EXPECT_TRUE(fs::is_symlink(dir.File("settings.bmp")));
+    }
+}
+
 }  // namespace
 }  // namespace tesselvar::test
