@@ -93,6 +93,34 @@ bool FileExists(const std::string& fileName)
     return fs::is_regular_file(PathFromUtf8(fileName), ec);
 }
 
+FileStamp StampOf(const std::string& fileName)
+{
+    FileStamp stamp;
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(fileName);
+    const auto size = fs::file_size(path, ec);
+    if (ec)
+        return stamp;
+    const auto modified = fs::last_write_time(path, ec);
+    if (ec)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = size;
+    stamp.modified = static_cast<std::int64_t>(modified.time_since_epoch().count());
+#else
+    struct stat status {};
+    if (::stat(fileName.c_str(), &status) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.file = static_cast<std::uint64_t>(status.st_ino);
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+#endif
+    return stamp;
+}
+
 bool SameFile(const std::string& first, const std::string& second)
 {
     const fs::path a = PathFromUtf8(first);

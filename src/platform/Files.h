@@ -27,6 +27,19 @@ std::FILE* OpenRegularFile(const std::string& fileName);
 // True when fileName names an existing file that is not a folder.
 bool FileExists(const std::string& fileName);
 
+// What tells whether a file was changed or replaced since it was looked at: whether it
+// exists, its identity (device and file number; 0 where the system gives none), its
+// length and its last write time. Links are followed.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp StampOf(const std::string& fileName);
+
 // True when the two names stand for one file, however they are spelled: symbolic
 // links followed, hard links and "." or ".." seen through. Names of files still to
 // be made are compared as the places they would be made at.

@@ -16,7 +16,6 @@ namespace tesselvar {
 namespace {
 
 constexpr std::string_view Blanks = " \t\r\v\f";
-constexpr std::string_view NewLine = "\r\n";
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text)
@@ -127,6 +126,9 @@ IniFile::IniFile(std::string fileName, std::string_view text) : fileName_(std::m
 
 void IniFile::Parse(std::string_view text)
 {
+    const std::size_t firstEnd = text.find('\n');
+    if (firstEnd != std::string_view::npos && (firstEnd == 0 || text[firstEnd - 1] != '\r'))
+        newLine_ = "\n";
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = text.find('\n', start);
@@ -222,11 +224,11 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
         // A new section goes at the end; a last line without a line ending gets one first.
         std::vector<Line>& lastLines = sections_.empty() ? preamble_ : sections_.back().lines;
         if (!lastLines.empty() && !HasLineEnding(lastLines.back().text))
-            lastLines.back().text += NewLine;
+            lastLines.back().text += newLine_;
         modified_ = true;
         sectionIndex_.try_emplace(Fold(sectionName), sections_.size());
         Section added{std::string(Trim(sectionName)), {}, {}, 0};
-        added.lines.push_back(Line{"[" + std::string(sectionName) + "]" + std::string(NewLine)});
+        added.lines.push_back(Line{"[" + std::string(sectionName) + "]" + newLine_});
         sections_.push_back(std::move(added));
         section = &sections_.back();
     }
@@ -248,10 +250,10 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
     modified_ = true;
     std::string& after = section->lines[section->lastKeyLine].text;
     if (!HasLineEnding(after))
-        after += NewLine;
+        after += newLine_;
     const std::size_t position = section->lastKeyLine + 1;
     section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(position),
-                          Line{std::string(key) + "=" + std::string(value) + std::string(NewLine)});
+                          Line{std::string(key) + "=" + std::string(value) + newLine_});
     section->keys.emplace(Fold(key), position);
     section->lastKeyLine = position;
 }
@@ -274,10 +276,10 @@ std::string IniFile::Text() const
     return text;
 }
 
-void IniFile::Save()
+bool IniFile::Save(const std::function<bool()>& stillCurrent)
 {
     if (!modified_)
-        return;
+        return true;
     if (readError_ != 0) {
         std::error_code ec;
         throw Error(Messages::UnableToWrite(FullPath(fileName_)),
@@ -288,9 +290,15 @@ void IniFile::Save()
     }
     const std::string text = Text();
     ReplacingFileWriter writer(fileName_);
-    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit())
+    if (stillCurrent)
+        writer.CheckBeforeReplacing(stillCurrent);
+    if (!writer.Open() || !writer.Write(text.data(), text.size()) || !writer.Commit()) {
+        if (writer.Overtaken())
+            return false;
         throw Error(Messages::UnableToWrite(FullPath(fileName_)), SystemCause(writer.SystemError()));
+    }
     modified_ = false;
+    return true;
 }
 
 std::vector<std::string> SplitNameList(const char* buffer, std::size_t size)

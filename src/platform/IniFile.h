@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +48,8 @@ public:
     bool HasKey(std::string_view section, std::string_view key) const;
 
     // Sets a key to a value, in memory. Adds a missing key after the last key of
-    // its section and a missing section at the end of the text. A write that leaves
+    // its section and a missing section at the end of the text, with the line end
+    // the text uses (its first line's; CR LF in an empty text). A write that leaves
     // the line as it was changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
@@ -56,7 +58,9 @@ public:
 
     // Stores the text when it was modified. Raises Error("Unable to write to
     // <full path>") when the file cannot be stored; the old file stays intact.
-    void Save();
+    // stillCurrent, when given, is asked once the new text is on the disk, right
+    // before it replaces the file: false leaves the file as it is, and Save() false.
+    bool Save(const std::function<bool()>& stillCurrent = {});
 
     // The whole text, as Save() would store it.
     std::string Text() const;
@@ -81,6 +85,7 @@ private:
     std::vector<Section> sections_;
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first
     bool modified_ = false;
+    std::string newLine_ = "\r\n";  // the line end added lines take
     int readError_ = 0;  // the file exists but could not be read
 };
 

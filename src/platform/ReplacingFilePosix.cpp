@@ -259,7 +259,7 @@ bool ReplacingFileWriter::WriteOutSpans(const ByteSpan* spans, std::size_t count
 bool ReplacingFileWriter::Replace()
 {
     if (inPlace_)
-        return WriteTargetInPlace();
+        return StillWanted() && WriteTargetInPlace();
     struct stat old {};
     const bool replacing = fstatat(folder_, finalName_.c_str(), &old, 0) == 0 && S_ISREG(old.st_mode);
     if (replacing) {
@@ -274,6 +274,8 @@ bool ReplacingFileWriter::Replace()
     // its name. A new file has no old content to keep: it is not waited for.
     if (replacing && fsync(file_) != 0 && errno != EINVAL)
         return FailWith(errno);
+    if (!StillWanted())
+        return false;
     if (unnamed_ && !replacing && LinkUnnamedFile(file_, folder_, finalName_.c_str())) {
         // A new target takes the file's name at once: no named temporary file, however the process ends.
         return CloseFile();

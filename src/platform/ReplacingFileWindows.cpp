@@ -259,6 +259,8 @@ bool ReplacingFileWriter::MoveIntoPlace()
         failed_ = true;
         return false;
     }
+    if (!StillWanted())
+        return false;
     if (deleteOnClose_ && !SetDeleteOnClose(file, false)) {
         replaceFailed_ = true;
         return false;

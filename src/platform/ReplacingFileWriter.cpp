@@ -89,6 +89,14 @@ bool ReplacingFileWriter::Commit()
     return replaced;
 }
 
+bool ReplacingFileWriter::StillWanted()
+{
+    const std::function<bool()> check = std::move(check_);
+    check_ = nullptr;
+    overtaken_ = check && !check();
+    return !overtaken_;
+}
+
 void ReplacingFileWriter::KeepError()
 {
     if (error_ == 0)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     // but could not take the target's name) from a failed write or flush.
     bool Commit();
     bool ReplaceFailed() const { return replaceFailed_; }
+
+    // A test that Commit() makes once the new content is on the disk, right before it
+    // replaces the target: false stops the save (Commit() then fails, Overtaken() is
+    // true, and the old file is left as it is). Kept for one Commit().
+    void CheckBeforeReplacing(std::function<bool()> check) { check_ = std::move(check); }
+    bool Overtaken() const { return overtaken_; }
     // The system's error number (errno, or GetLastError() on Windows) of the failure of
     // Open(), Write() or Commit(); 0 when none was met or none is known.
     int SystemError() const { return error_; }
@@ -84,6 +91,9 @@ private:
     bool inPlace_ = false;
     bool hadTarget_ = false;  // the target existed when the writer opened
     int error_ = 0;           // the system's error number of the failure
+    std::function<bool()> check_;  // CheckBeforeReplacing
+    bool overtaken_ = false;
+    bool StillWanted();            // runs the check; false: overtaken
 
 #ifdef _WIN32
     void* file_ = nullptr;      // HANDLE

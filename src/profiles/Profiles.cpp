@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "profiles/DemoFolder.h"
 #include "profiles/SettingsValues.h"
 
@@ -86,42 +87,91 @@ const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_vi
     return nullptr;
 }
 
-void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
+void WriteProfile(IniFile& ini, const TGameInfo& game)
+{
+    ini.WriteString(GamesSection, game.Name, game.Path);
+    WriteProfileKeys(ini, game, true);
+}
+
+void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys)
+{
+    if (AsciiEqualNoCase(game.Name, GamesSection))
+        return;
+    const auto put = [&](const char* key, const std::string& text) {
+        if (allKeys || !ini.HasKey(game.Name, key))
+            ini.WriteString(game.Name, key, text);
+    };
+    put("TileSize", SettingsIntegerText(game.TileSize));
+    put("MapWidth", SettingsIntegerText(game.MapWidth));
+    put("MapHeight", SettingsIntegerText(game.MapHeight));
+    put("TilesWidth", SettingsIntegerText(game.TilesWidth));
+    put("TilesHeight", SettingsIntegerText(game.TilesHeight));
+    put("IndexTable", SettingsBooleanText(game.IndexTable));
+    put("IndexSize", SettingsIntegerText(game.IndexSize));
+}
+
+namespace {
+
+constexpr int MergeAttempts = 5;
+
+// The session's changes merged into the file as it is now (see SaveProfiles).
+void MergeSession(IniFile& ini, bool fileExists, const TGameInfo* games, const std::string* loadedPaths,
                   std::int32_t count)
+{
+    const auto changed = [&](std::int32_t i) { return games[i].Path != loadedPaths[i]; };
+    if (!fileExists) {
+        bool any = false;
+        for (std::int32_t i = 0; i < count && !any; ++i)
+            any = changed(i);
+        if (any)
+            for (std::int32_t i = 0; i < count; ++i)
+                WriteProfile(ini, games[i]);
+        return;
+    }
+    if (ini.ReadError() != 0) {
+        // A file that cannot be read now lists nothing: only the folders are written,
+        // which then fails as a write.
+        for (std::int32_t i = 0; i < count; ++i)
+            if (changed(i))
+                ini.WriteString(GamesSection, games[i].Name, games[i].Path);
+        return;
+    }
+    const std::vector<std::string> listed = ListProfileNames(ini);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const TGameInfo& game = games[i];
+        const bool stillListed = std::any_of(listed.begin(), listed.end(), [&game](const std::string& name) {
+            return AsciiEqualNoCase(game.Name, name);
+        });
+        if (!stillListed)
+            continue;  // removed meanwhile: the session's folder for it goes too
+        if (changed(i))
+            ini.WriteString(GamesSection, game.Name, game.Path);
+        WriteProfileKeys(ini, game, false);
+    }
+}
+
+}  // namespace
+
+void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
+                  std::int32_t count, const std::function<void()>& meanwhile)
 {
     if (count <= 0)
         return;
-    IniFile ini(iniFileName);
-    const std::vector<std::string> listed = ListProfileNames(ini);
-    const auto isListed = [&listed](const std::string& name) {
-        return std::any_of(listed.begin(), listed.end(), [&name](const std::string& other) {
-            return AsciiEqualNoCase(name, other);
-        });
-    };
-    for (std::int32_t i = 0; i < count; ++i) {
-        const TGameInfo& game = games[i];
-        const bool changed = game.Path != loadedPaths[i];
-        if (changed)
-            ini.WriteString(GamesSection, game.Name, game.Path);
-        // A file that cannot be read now lists nothing: only the folders are written,
-        // which then fails as a write.
-        if (ini.ReadError() != 0 || (!changed && !isListed(game.Name)))
-            continue;
-        // Missing keys take the values the file gives them now: their defaults.
-        const TGameInfo stored = ReadProfile(ini, game.Name);
-        const auto fill = [&](const char* key, const std::string& text) {
-            if (!ini.HasKey(game.Name, key))
-                ini.WriteString(game.Name, key, text);
+    for (int attempt = 1;; ++attempt) {
+        const FileStamp read = StampOf(iniFileName);
+        IniFile ini(iniFileName);
+        MergeSession(ini, read.exists, games, loadedPaths, count);
+        // Another program's edit between the reading and the replacing is read and merged
+        // again; the last attempt replaces the file whatever came.
+        const bool last = attempt == MergeAttempts;
+        const auto unchanged = [&] {
+            if (meanwhile)
+                meanwhile();
+            return last || StampOf(iniFileName) == read;
         };
-        fill("TileSize", SettingsIntegerText(stored.TileSize));
-        fill("MapWidth", SettingsIntegerText(stored.MapWidth));
-        fill("MapHeight", SettingsIntegerText(stored.MapHeight));
-        fill("TilesWidth", SettingsIntegerText(stored.TilesWidth));
-        fill("TilesHeight", SettingsIntegerText(stored.TilesHeight));
-        fill("IndexTable", SettingsBooleanText(stored.IndexTable));
-        fill("IndexSize", SettingsIntegerText(stored.IndexSize));
+        if (ini.Save(unchanged))
+            return;
     }
-    ini.Save();
 }
 
 std::string SettingsFileNameFor(const std::string& programPath)

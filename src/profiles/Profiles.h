@@ -5,6 +5,7 @@
 #include "profiles/GameInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +33,28 @@ std::string UnreadableSettingsMessage(const std::string& iniFileName, int code);
 // The first profile whose name equals name without regard to ASCII letter case; nullptr if none.
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name);
 
+// Writes a profile's seven keys into its own section: every key (allKeys) or those
+// the section lacks. A profile named like section Games has no section of its own
+// (its keys would read as profiles there): nothing is written for it.
+void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys);
+
+// Writes a profile whole: its line in section Games and every key.
+void WriteProfile(IniFile& ini, const TGameInfo& game);
+
 // Stores what a session changed, in the file as it is now (read again, so that
 // edits another program made meanwhile stay): the folder of each profile whose
 // Path differs from loadedPaths[i], the value it was loaded with, and the keys
-// missing from the section of each profile that the file still lists, with their
-// defaults. Every other line keeps its bytes; with nothing to write the file is
-// not touched, and a missing file is not created. Raises "Unable to write to
-// <full path>" when the file cannot be stored, or cannot be read while a folder
-// is to be written.
+// missing from the section of each profile that the file still lists, with the
+// session's values. A profile the file no longer lists stays removed. Every other
+// line keeps its bytes; with nothing to write the file is not touched. A file gone
+// meanwhile is written again, with every profile whole, only when the session
+// changed a folder. When the file changes between the reading and the replacing,
+// it is read and merged again (a few times). Raises "Unable to write to <full
+// path>" when the file cannot be stored, or cannot be read while a folder is to be
+// written. meanwhile, when given, runs before each check that the file is unchanged
+// (the tests' other program).
 void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
-                  std::int32_t count);
+                  std::int32_t count, const std::function<void()>& meanwhile = {});
 
 // The settings file of the program at programPath: on Windows its last three
 // characters replaced by "ini", elsewhere the path with ".ini" appended.

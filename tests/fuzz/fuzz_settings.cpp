@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 #include "platform/IniFile.h"
 #include "profiles/Profiles.h"
-#include "profiles/SettingsValues.h"
 
 #include <string>
 #include <string_view>
@@ -41,19 +40,6 @@ std::string Folded(std::string text)
     return text;
 }
 
-// Every key of the profile written into the text, as a session that set them all would.
-void WriteProfile(IniFile& ini, const TGameInfo& game)
-{
-    ini.WriteString(GamesSection, game.Name, game.Path);
-    ini.WriteString(game.Name, "TileSize", SettingsIntegerText(game.TileSize));
-    ini.WriteString(game.Name, "MapWidth", SettingsIntegerText(game.MapWidth));
-    ini.WriteString(game.Name, "MapHeight", SettingsIntegerText(game.MapHeight));
-    ini.WriteString(game.Name, "TilesWidth", SettingsIntegerText(game.TilesWidth));
-    ini.WriteString(game.Name, "TilesHeight", SettingsIntegerText(game.TilesHeight));
-    ini.WriteString(game.Name, "IndexTable", SettingsBooleanText(game.IndexTable));
-    ini.WriteString(game.Name, "IndexSize", SettingsIntegerText(game.IndexSize));
-}
-
 bool SameNumbers(const TGameInfo& a, const TGameInfo& b)
 {
     return a.TileSize == b.TileSize && a.MapWidth == b.MapWidth && a.MapHeight == b.MapHeight &&
@@ -75,10 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() < games.size())
         Finding("profiles lost in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
 
-    // Names that share a section, or the section of the list itself, share their values.
-    for (const TGameInfo& game : games)
-        if (Folded(game.Name) == Folded(GamesSection))
-            return 0;
+    // Names that share a section share their values.
     for (std::size_t i = 0; i < games.size(); ++i) {
         const TGameInfo& game = games[i];
         if (!Plain(game.Name, true))

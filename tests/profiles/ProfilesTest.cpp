@@ -329,6 +329,33 @@ TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
     EXPECT_EQ(ReadText(path), expected);
 }
 
+TEST(Settings, AnEditMadeWhileTheExitSaveRunsIsMergedBeforeTheFileIsReplaced)
+{
+    // Another program changes the file after the save read it and before its new text
+    // takes the file's place, once or again and again: its edits stay, and the session's too.
+    TempDir dir;
+    const std::string path = dir.File("t.ini");
+    const std::string text = std::string("[Games]\r\nA=a\r\nB=b\r\n[A]\r\n") + DefaultSection + "[B]\r\n" + DefaultSection;
+    for (const int edits : {1, 3}) {
+        SCOPED_TRACE(edits);
+        WriteText(path, text);
+        std::vector<TGameInfo> games = LoadProfiles(path);
+        const std::vector<std::string> loaded{games[0].Path, games[1].Path};
+        games[0].Path = "changed in the session";
+        int made = 0;
+        const auto otherProgram = [&] {
+            if (made < edits)
+                WriteText(path, ReadText(path) + "; edit " + std::to_string(++made) + "\r\n");
+        };
+        SaveProfiles(path, games.data(), loaded.data(), 2, otherProgram);
+        std::string expected = text;
+        for (int i = 1; i <= edits; ++i)
+            expected += "; edit " + std::to_string(i) + "\r\n";
+        expected.replace(expected.find("A=a"), 3, "A=changed in the session");
+        EXPECT_EQ(ReadText(path), expected);
+    }
+}
+
 TEST(Settings, NoFileGivesNoProfilesAndIsNotCreated)
 {
     tesselvar::test::GameTableGuard table;

@@ -466,5 +466,87 @@ TEST_F(SettingsDialogTest, EditsMadeMeanwhileByAnotherProgramSurvive)
     EXPECT_EQ(ReadText(ini), expected);
 }
 
+TEST_F(SettingsDialogTest, TheExitSaveKeepsWhatAnotherProgramDidMeanwhile)
+{
+    // The session moves Second and Third; meanwhile another program edits the file.
+    // Whatever it did stays done, and nothing comes back with values the session never had.
+    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    std::string removed = ThreeGames();  // Second taken out, line and section
+    removed.erase(removed.find("Second="), 8 + Folder("b").size());
+    removed.erase(removed.find("[Second]"), 9 + keys.size());
+    std::string emptied = ThreeGames();  // Second's section left with one key
+    emptied.replace(emptied.find(keys, emptied.find("[Second]")), keys.size(), "TileSize=4\n");
+    const struct {
+        const char* name;
+        std::string edited;    // the file as the other program leaves it; empty: deleted
+        std::string expected;  // the file after the exit; empty: none
+    } cases[] = {
+        {"a removed profile stays removed", removed,
+         [&] {
+             std::string text = removed;
+             text.replace(text.find("Third=" + Folder("c")), 6 + Folder("c").size(), "Third=" + Folder("a"));
+             return text;
+         }()},
+        {"missing keys take the session's values, not defaults", emptied,
+         [&] {
+             std::string text = emptied;
+             text.replace(text.find("Second=" + Folder("b")), 7 + Folder("b").size(), "Second=" + Folder("c"));
+             text.replace(text.find("Third=" + Folder("c")), 6 + Folder("c").size(), "Third=" + Folder("a"));
+             text.replace(text.find("TileSize=4\n", text.find("[Second]")), 11, keys);
+             return text;
+         }()},
+        {"a deleted file comes back whole with the session's folders", "",
+         "[Games]\r\nFirst=" + Folder("a") + "\r\nSecond=" + Folder("c") + "\r\nThird=" + Folder("a") +
+             "\r\n[First]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\nTilesHeight=2\r\n"
+             "IndexTable=1\r\nIndexSize=1\r\n[Second]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+             "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n[Third]\r\nTileSize=4\r\n"
+             "MapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(ThreeGames());
+        if (c.edited.empty())
+            fs::remove(ini);
+        else
+            WriteText(ini, c.edited);
+        WhileOpen([&](TSettingsFrm& dialog) {
+            Pick(dialog, 2, Folder("c"));
+            Pick(dialog, 3, Folder("a"));
+            dialog.OKBtn->click();
+        });
+        form.reset();
+        settings.reset();
+        EXPECT_TRUE(services.errors.empty());
+        EXPECT_EQ(ReadText(ini), c.expected);
+    }
+}
+
+TEST_F(SettingsDialogTest, ADeletedSettingsFileIsNotMadeAgainWhenNothingChanged)
+{
+    Start(ThreeGames());
+    fs::remove(ini);
+    WhileOpen([&](TSettingsFrm& dialog) { dialog.OKBtn->click(); });
+    form.reset();
+    EXPECT_FALSE(fs::exists(ini));
+}
+
+TEST_F(SettingsDialogTest, AProfileNamedLikeTheGamesSectionGetsNoKeysThere)
+{
+    // Its keys would stand in section Games, where the next start would read them as seven games.
+    const std::string text = "[Games]\nFirst=" + Folder("a") + "\ngames=" + Folder("b") + "\n[First]\n" +
+                             "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\n"
+                             "IndexSize=1\n";
+    Start(text);
+    ASSERT_EQ(GameCount, 2);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        Pick(dialog, 2, Folder("c"));
+        dialog.OKBtn->click();
+    });
+    form.reset();
+    std::string expected = text;
+    expected.replace(expected.find("games=" + Folder("b")), 6 + Folder("b").size(), "games=" + Folder("c"));
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
 }  // namespace
 }  // namespace tesselvar::test
