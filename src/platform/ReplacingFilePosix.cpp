@@ -8,6 +8,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +18,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace tesselvar {
@@ -180,6 +185,38 @@ bool WriteInPlace(int from, int to)
     return fsync(to) == 0 || errno == EINVAL;
 }
 
+// Gives the new file the extended attributes of the old one, and with them its
+// access control list (system.posix_acl_access). Attributes the user may not set
+// are left out.
+void CopyAttributes(int folder, const std::string& name, int file)
+{
+#ifdef __linux__
+    // Read by way of the open file, which needs no read permission.
+    const int old = openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (old < 0)
+        return;
+    const std::string path = "/proc/self/fd/" + std::to_string(old);
+    std::vector<char> names(1024);
+    ssize_t length;
+    while ((length = listxattr(path.c_str(), names.data(), names.size())) < 0 && errno == ERANGE)
+        names.resize(names.size() * 4);
+    std::vector<char> value(256);
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* attribute = names.data() + at;
+        ssize_t size;
+        while ((size = getxattr(path.c_str(), attribute, value.data(), value.size())) < 0 && errno == ERANGE)
+            value.resize(value.size() * 4);
+        if (size >= 0)
+            fsetxattr(file, attribute, value.data(), static_cast<std::size_t>(size), 0);
+    }
+    close(old);
+#else
+    (void)folder;
+    (void)name;
+    (void)file;
+#endif
+}
+
 }  // namespace
 
 void ReplacingFileWriter::UseUnnamedTemporaryFiles(bool use) { unnamedTemporaries = use; }
@@ -268,6 +305,9 @@ bool ReplacingFileWriter::Replace()
         if (fchown(file_, old.st_uid, old.st_gid) != 0 && fchown(file_, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Not allowed to give the file away: it stays the user's.
         }
+        // Then its extended attributes and access control list, then its mode, whose
+        // group bits are that list's mask.
+        CopyAttributes(folder_, finalName_, file_);
         fchmod(file_, old.st_mode & 07777);
     }
     // The data of a file that replaces another reaches the disk before the file takes

@@ -21,8 +21,9 @@ namespace tesselvar {
 //   never share a temporary file; the target ends as the whole output of one.
 // - A symbolic link as the target is followed: the file it points to is replaced
 //   and the link stays.
-// - The replaced file keeps its permission bits, and its owner and group where the
-//   user may set them (on Windows its attributes and security).
+// - The replaced file keeps its permission bits, its extended attributes and access
+//   control list (Linux), and its owner and group where the user may set them (on
+//   Windows its attributes and security).
 // - The data is flushed to disk before it replaces a file, the folder after it; a new
 //   file has no old content to keep and is not waited for.
 // - Where no temporary file can be made beside an existing target (a folder the

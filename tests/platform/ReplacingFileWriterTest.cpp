@@ -18,11 +18,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -190,6 +194,40 @@ TEST_P(SaveTest, TheReplacedFileKeepsItsModeOwnerAndGroup)
     EXPECT_EQ(Save(dir.File("new.bmp"), "new"), "ok");
     EXPECT_EQ(static_cast<mode_t>(fs::status(dir.File("new.bmp")).permissions()), 0666 & ~mask);
 }
+
+#ifdef __linux__
+TEST_P(SaveTest, TheReplacedFileKeepsItsAccessControlListAndAttributes)
+{
+    // user::rw-, user:1234:rw-, group::r--, mask::rw-, other::---, as setfacl writes it.
+    const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(&bytes[0], &tag, 2);
+        std::memcpy(&bytes[2], &permissions, 2);
+        std::memcpy(&bytes[4], &id, 4);
+        return bytes;
+    };
+    const std::uint32_t version = 2, none = 0xFFFFFFFF;
+    std::string acl(reinterpret_cast<const char*>(&version), 4);
+    acl += entry(0x01, 6, none) + entry(0x02, 6, 1234) + entry(0x04, 4, none) + entry(0x10, 6, none) +
+           entry(0x20, 0, none);
+    const std::string target = dir.File("tiles.bmp");
+    WriteText(target, "old");
+    if (setxattr(target.c_str(), "user.origin", "painted", 7, 0) != 0 ||
+        setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system here holds no extended attributes or access control lists";
+    const auto attribute = [&target](const char* name) {
+        std::string value(256, '\0');
+        const ssize_t size = getxattr(target.c_str(), name, value.data(), value.size());
+        value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        return value;
+    };
+    EXPECT_EQ(Save(target, "new"), "ok");
+    EXPECT_EQ(ReadText(target), "new");
+    EXPECT_EQ(attribute("user.origin"), "painted");
+    EXPECT_EQ(attribute("system.posix_acl_access"), acl);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0660));
+}
+#endif
 
 TEST_P(SaveTest, TwoWritersOfOneTargetEachSucceedAndOneWholePictureStays)
 {
