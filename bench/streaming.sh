@@ -21,7 +21,10 @@
 # IndexSize 2, the index table naming tiles all over the tileset. Each round runs every case once,
 # the converter and the floor side by side (which goes first alternates): tiles-to-map and
 # map-to-tiles at 8 and 24 bits with the index table, and map-to-tiles with a sequential profile
-# (24-bit map to an 8-bit tileset). Printed: medians of wall time, the ratio converter / floor,
+# (24-bit map to an 8-bit tileset); and tiles-to-map at 8 and 24 bits over an existing map
+# ("replacing"), which the converter flushes to disk before it takes the old file's place,
+# against the floor with --flush (its output flushed before it ends); the floor of the other
+# cases leaves its new file to the system, as the converter does. Printed: medians of wall time, the ratio converter / floor,
 # and the peak resident memory of each ("Maximum resident set size" of /usr/bin/time -v).
 # The huge case: the same tileset at 24 bits, map 1184 x 456 cells (37888 x 14592 pixels,
 # 1.66 GB); each direction once, converter and floor, time and peak memory.
@@ -124,9 +127,10 @@ if [ "$large" = 1 ]; then
             "$work/map$bits.bmp"
     done
 
-    cases=(map-8 map-24 tiles-8 tiles-24 sequential)
-    declare -A title=([map-8]="tiles-to-map, 8 bits" [map-24]="tiles-to-map, 24 bits" [tiles-8]="map-to-tiles, 8 bits"
-        [tiles-24]="map-to-tiles, 24 bits" [sequential]="map-to-tiles sequential, 24 to 8")
+    cases=(map-8 map-24 replace-8 replace-24 tiles-8 tiles-24 sequential)
+    declare -A title=([map-8]="tiles-to-map, 8 bits" [map-24]="tiles-to-map, 24 bits"
+        [replace-8]="tiles-to-map replacing, 8 bits" [replace-24]="tiles-to-map replacing, 24 bits"
+        [tiles-8]="map-to-tiles, 8 bits" [tiles-24]="map-to-tiles, 24 bits" [sequential]="map-to-tiles sequential, 24 to 8")
     declare -A convertMs floorMs convertRss floorRss
     large_args=(32 592 228 64 64)
     # commands CASE: sets CONVERT and FLOOR, the two commands of the case.
@@ -136,6 +140,10 @@ if [ "$large" = 1 ]; then
         map-*)
             CONVERT=("$convert" --settings "$ini" --game Large tiles-to-map "$work/tiles$bits.bmp" "$c")
             FLOOR=("$floor" tiles-to-map "${large_args[@]}" 2 "$work/tiles$bits.bmp" "$work/large/map/index.tbl" "$f") ;;
+        replace-*)
+            CONVERT=("$convert" --settings "$ini" --game Large tiles-to-map "$work/tiles$bits.bmp" "$c")
+            FLOOR=("$floor" --flush tiles-to-map "${large_args[@]}" 2 "$work/tiles$bits.bmp" \
+                "$work/large/map/index.tbl" "$f") ;;
         sequential)
             CONVERT=("$convert" --settings "$ini" --game "Large Sequential" map-to-tiles "$work/map24.bmp" "$c" --no-base)
             FLOOR=("$floor" map-to-tiles "${large_args[@]}" 0 "$work/map24.bmp" - "$f" 8) ;;
@@ -146,6 +154,8 @@ if [ "$large" = 1 ]; then
     }
     measure() {  # CASE WHICH: one run of the converter or the floor, into the case's figures
         rm -f "$work/out/$1-$2.bmp"
+        # A replacing run finds a map of the same size at its output.
+        if [[ $1 == replace-* && $2 == convert ]]; then cp "$work/map${1##*-}.bmp" "$work/out/$1-$2.bmp"; sync; fi
         if [ "$2" = convert ]; then
             run "$work/out/$1-$2.log" "${CONVERT[@]}"
             convertMs[$1]+=" $MS" convertRss[$1]+=" $RSS"

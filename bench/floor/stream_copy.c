@@ -2,8 +2,8 @@
  * tesselvar-convert, a band of one row of cells (TileSize pixel rows) at a time, with
  * plain memcpy and no conversion.
  *
- *   bench_stream_floor tiles-to-map TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE TILESET INDEX MAP
- *   bench_stream_floor map-to-tiles TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE MAP INDEX TILESET [BITS]
+ *   bench_stream_floor [--flush] tiles-to-map TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE TILESET INDEX MAP
+ *   bench_stream_floor [--flush] map-to-tiles TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE MAP INDEX TILESET [BITS]
  *
  * Sizes in cells and tiles. Cells are numbered in the converter's cell order: column by
  * column from the left, top to bottom within a column; tile n lies in column n mod TILESW,
@@ -13,8 +13,9 @@
  * tileset's bits per pixel (default the map's; fewer keeps the first bytes of each cell
  * row), e.g. 8 for a 24-bit map cut into an 8-bit tileset. Pictures are bottom-up BMPs of
  * 8, 16, 24 or 32 bits with a 40-byte header; the output gets a plain 40-byte header and
- * the input's colour table (a zeroed one of 256 entries when the bits change). The output
- * is flushed to disk, as the converter's saves are. Map-to-tiles reads the bands in file
+ * the input's colour table (a zeroed one of 256 entries when the bits change). With
+ * --flush the output is flushed to disk before the program ends (fsync), the floor of a
+ * save that replaces a file; without, it is left to the system, as for a new file. Map-to-tiles reads the bands in file
  * order, so where cells name one tile, the last copy is from the top row of cells, not
  * from the last column as in the converter; the benchmark's maps paint each tile alike
  * in every cell. Exit status 0 done, 1 failed, 2 wrong arguments. */
@@ -92,9 +93,11 @@ static void write_header(FILE *f, uint32_t width, uint32_t height, uint32_t bits
         fail("cannot write", "the header");
 }
 
+static int flushToDisk = 0; /* --flush */
+
 static void finish(FILE *f, const char *name)
 {
-    if (fflush(f) != 0 || fsync(fileno(f)) != 0 || fclose(f) != 0)
+    if (fflush(f) != 0 || (flushToDisk && fsync(fileno(f)) != 0) || fclose(f) != 0)
         fail("cannot write", name);
 }
 
@@ -111,8 +114,13 @@ static long tile_of(size_t k, const uint8_t *index, int indexSize, long tiles)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && strcmp(argv[1], "--flush") == 0) {
+        flushToDisk = 1;
+        --argc;
+        ++argv;
+    }
     if (argc < 11 || argc > 12 || (strcmp(argv[1], "tiles-to-map") && strcmp(argv[1], "map-to-tiles"))) {
-        fprintf(stderr, "usage: %s tiles-to-map|map-to-tiles TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE "
+        fprintf(stderr, "usage: %s [--flush] tiles-to-map|map-to-tiles TILESIZE MAPW MAPH TILESW TILESH INDEXSIZE "
                         "INPUT INDEX OUTPUT [BITS]\n", argv[0]);
         return 2;
     }

@@ -290,7 +290,27 @@ bool ReplacingFileWriter::WriteOut(const void* data, std::size_t size)
 bool ReplacingFileWriter::WriteOutSpans(const ByteSpan* spans, std::size_t count)
 {
     const int file = file_;
-    return TransferSpans(spans, count, [file](const iovec* pieces, int n) { return ::writev(file, pieces, n); });
+    if (!TransferSpans(spans, count, [file](const iovec* pieces, int n) { return ::writev(file, pieces, n); }))
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        written_ += spans[i].size;
+    StartWriteBack();
+    return true;
+}
+
+void ReplacingFileWriter::StartWriteBack()
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // A file that replaces another is flushed before it takes its place: the disk
+    // starts on each band as soon as it is written, so that the flush at the end
+    // waits only for the last one and the disk writes while the conversion computes.
+    constexpr std::uint64_t Band = std::uint64_t{8} << 20;
+    if (!hadTarget_ || inPlace_ || written_ - writeBackFrom_ < Band)
+        return;
+    sync_file_range(file_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(written_ - writeBackFrom_),
+                    SYNC_FILE_RANGE_WRITE);
+    writeBackFrom_ = written_;
+#endif
 }
 
 bool ReplacingFileWriter::Replace()

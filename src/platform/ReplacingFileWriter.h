@@ -24,8 +24,10 @@ namespace tesselvar {
 // - The replaced file keeps its permission bits, its extended attributes and access
 //   control list (Linux), and its owner and group where the user may set them (on
 //   Windows its attributes and security).
-// - The data is flushed to disk before it replaces a file, the folder after it; a new
-//   file has no old content to keep and is not waited for.
+// - The data is flushed to disk before it replaces a file, the folder after it (on
+//   Linux the disk is started on every 8 MiB as they are written, so that the flush
+//   waits only for the last of them); a new file has no old content to keep and is
+//   not waited for.
 // - Where no temporary file can be made beside an existing target (a folder the
 //   user cannot write), or the target cannot be replaced but can be written (a
 //   folder with the sticky bit, a file mounted in its place), the target itself is
@@ -111,6 +113,9 @@ private:
     int cleanupSlot_ = -1;      // its entry in the signal clean-up list
     bool unnamed_ = false;      // an unnamed temporary file, named only at Commit()
     int inPlaceFile_ = -1;      // the target, when it is written in place
+    std::uint64_t written_ = 0;        // bytes written to file_
+    std::uint64_t writeBackFrom_ = 0;  // where the bytes not yet sent to the disk begin
+    void StartWriteBack();
     bool ReplaceInPlace(int refusal);
     bool CloseFile();
     bool WriteTargetInPlace();
