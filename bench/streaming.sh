@@ -23,8 +23,9 @@
 # map-to-tiles at 8 and 24 bits with the index table, and map-to-tiles with a sequential profile
 # (24-bit map to an 8-bit tileset); and tiles-to-map at 8 and 24 bits over an existing map
 # ("replacing"), which the converter flushes to disk before it takes the old file's place,
-# against the floor with --flush (its output flushed before it ends); the floor of the other
-# cases leaves its new file to the system, as the converter does. Printed: medians of wall time, the ratio converter / floor,
+# against the floor with --flush (its output flushed before it ends) writing over the same
+# existing map; the floor of the other cases leaves its new file to the system, as the
+# converter does. Printed: medians of wall time, the ratio converter / floor,
 # and the peak resident memory of each ("Maximum resident set size" of /usr/bin/time -v).
 # The huge case: the same tileset at 24 bits, map 1184 x 456 cells (37888 x 14592 pixels,
 # 1.66 GB); each direction once, converter and floor, time and peak memory.
@@ -154,8 +155,10 @@ if [ "$large" = 1 ]; then
     }
     measure() {  # CASE WHICH: one run of the converter or the floor, into the case's figures
         rm -f "$work/out/$1-$2.bmp"
-        # A replacing run finds a map of the same size at its output.
-        if [[ $1 == replace-* && $2 == convert ]]; then cp "$work/map${1##*-}.bmp" "$work/out/$1-$2.bmp"; sync; fi
+        # A replacing run finds a map of the same size at its output, the converter and the floor
+        # alike: freeing the old file's blocks (in the rename, or in the floor's truncation) is part of
+        # replacing it.
+        if [[ $1 == replace-* ]]; then cp "$work/map${1##*-}.bmp" "$work/out/$1-$2.bmp"; sync; fi
         if [ "$2" = convert ]; then
             run "$work/out/$1-$2.log" "${CONVERT[@]}"
             convertMs[$1]+=" $MS" convertRss[$1]+=" $RSS"

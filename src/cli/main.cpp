@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     CLI::App app("Converts a game's tileset to a whole-map picture and back, using the profiles of the "
                  "settings file.",
                  "tesselvar-convert");
+    // A name beginning with "/" is a file name on Windows too (as MSYS passes /data/map.bmp).
+    app.allow_windows_style_options(false);
     CliOptions options;
     app.add_option("--settings", options.settingsFile,
                    "Settings file to read (default: tesselvar.ini beside the program)");

@@ -147,6 +147,11 @@ void InstallHandlers()
         struct sigaction current {};
         if (sigaction(caughtSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue;  // an ignored signal stays ignored
+        // The program's own handler of a signal other than the three that stop a program
+        // on request may well not end it (a profiler's timer): it is left alone.
+        const bool askedToStop = caughtSignals[i] == SIGINT || caughtSignals[i] == SIGTERM || caughtSignals[i] == SIGHUP;
+        if (!askedToStop && ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL))
+            continue;
         previousActions[i] = current;
         struct sigaction action {};
         action.sa_sigaction = OnSignal;
