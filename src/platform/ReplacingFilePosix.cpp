@@ -415,12 +415,6 @@ bool ReplacingFileWriter::WriteTargetInPlace()
     return close(file) == 0 || errno == EINTR || FailWith(errno);
 }
 
-bool ReplacingFileWriter::FailWith(int error)
-{
-    error_ = error;
-    return false;
-}
-
 void ReplacingFileWriter::Discard()
 {
     if (file_ >= 0) {

@@ -155,8 +155,12 @@ bool ReplacingFileWriter::OpenFile()
         const bool known = GetFileInformationByHandle(existing, &info) != 0;
         finalPath_ = FinalPath(existing);
         CloseHandle(existing);
-        if (!known || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        if (!known)
             return false;
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return FailWith(ERROR_DIRECTORY);
+        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return FailWith(ERROR_ACCESS_DENIED);
         if (finalPath_.empty())
             finalPath_ = path;
         hadTarget_ = true;

@@ -97,6 +97,12 @@ bool ReplacingFileWriter::StillWanted()
     return !overtaken_;
 }
 
+bool ReplacingFileWriter::FailWith(int error)
+{
+    error_ = error;
+    return false;
+}
+
 void ReplacingFileWriter::KeepError()
 {
     if (error_ == 0)

@@ -39,6 +39,7 @@ std::string SystemCause(int systemError)
     case ERROR_TOO_MANY_OPEN_FILES: return "too many open files";
     case ERROR_CRC:
     case ERROR_IO_DEVICE: return "the device reported an input/output error";
+    case ERROR_DIRECTORY: return FolderCause;
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST: return "the device is not available";
 #else

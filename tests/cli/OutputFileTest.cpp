@@ -98,11 +98,13 @@ TEST(OutputFile, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError)
     WriteBytes(f.File("map/index.tbl"), {0, 1, 2, 3});
     ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
     fs::copy_file(f.File("tiles.bmp"), f.File("base.bmp"));
-    fs::create_hard_link(f.File("map.bmp"), f.File("hard.bmp"));
+    std::error_code noHardLink;  // where the system has none, a copy (a file of its own) stands for it
+    fs::create_hard_link(f.File("map.bmp"), f.File("hard.bmp"), noHardLink);
+    if (noHardLink)
+        fs::copy_file(f.File("map.bmp"), f.File("hard.bmp"));
     const std::string dot = f.dir.Path().string() + "/./";
-    const std::vector<std::vector<std::string>> cases = {
+    std::vector<std::vector<std::string>> cases = {
         {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("map.bmp")},
-        {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("hard.bmp")},
         {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", dot + "new.bmp"},
         {"map-to-tiles", f.File("map.bmp"), f.File("tiles.bmp"), "--report", f.File("tiles.bmp")},
         {"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.settings},
@@ -121,6 +123,8 @@ TEST(OutputFile, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError)
             bytes.push_back(ReadBytes(f.File(name)));
         return bytes;
     };
+    if (!noHardLink)
+        cases.push_back({"map-to-tiles", f.File("map.bmp"), f.File("new.bmp"), "--report", f.File("hard.bmp")});
     const auto before = files();
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
