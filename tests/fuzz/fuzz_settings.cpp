@@ -54,12 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     IniFile ini("tesselvar.ini", text);
     const std::vector<TGameInfo> games = ReadProfiles(ini);
+    // A name cut to 50 characters is written as a line of its own; nothing else adds a profile.
+    std::size_t newLines = 0;
+    for (const TGameInfo& game : games)
+        newLines += ini.HasKey(GamesSection, game.Name) ? 0 : 1;
     for (const TGameInfo& game : games)
         WriteProfile(ini, game);
     const std::string written = ini.Text();
     const std::vector<TGameInfo> again = ReadProfiles(IniFile("tesselvar.ini", written));
     if (again.size() < games.size())
         Finding("profiles lost in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
+    if (again.size() > games.size() + newLines)
+        Finding("profiles gained in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
 
     // Names that share a section share their values.
     for (std::size_t i = 0; i < games.size(); ++i) {

@@ -51,6 +51,8 @@ write("settings", "two_games.ini", b"[Games]\r\nVictoria=C:\\Games\\Victoria\r\n
       b"IndexTable=1\r\nIndexSize=2\r\n[Crusader Kings]\r\nTileSize=16px\r\nIndexTable=false\r\n")
 write("settings", "odd_lines.ini", b"\xef\xbb\xbf; comment\n[games]\n  Demo  =  ./demo  \nNoSection=x\n[DEMO]\n"
       b"TileSize = -2147483648\nMapWidth=+7\nIndexSize=0X10\n[Other]\nkey=value")
+write("settings", "games_named_profile.ini", b"[Games]\r\nFirst=C:\\a\r\ngames=C:\\b\r\nTileSize=7\r\n[First]\r\n"
+      b"TileSize=4\r\nMapWidth=2\r\n[GAMES]\r\nMapHeight=3\r\n")
 
 # Control bytes (tile size, map and tileset sizes, entry size, pixel format, picture size
 # deltas) and then the index table.
