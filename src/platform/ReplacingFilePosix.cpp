@@ -6,6 +6,7 @@
 #include "platform/VectorIo.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -136,6 +137,30 @@ int OpenSpoolFile()
 
 bool IsTransient(int error) { return error == EINTR || error == EAGAIN; }
 
+// Reserves the disk space of a file of length bytes before a byte of it is written: false
+// (errno ENOSPC, EDQUOT or EFBIG) when it cannot have it. On Linux its length stays as it
+// is; a file system that reserves nothing is written all the same.
+bool Reserve(int file, off_t length)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(length) > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (fallocate(file, FALLOC_FL_KEEP_SIZE, 0, length) == 0)
+        return true;
+    return errno == EOPNOTSUPP || errno == ENOSYS || errno == EINTR;
+#else
+    const int reserved = posix_fallocate(file, 0, length);
+    if (reserved == 0 || reserved == EOPNOTSUPP || reserved == ENOSYS || reserved == EINVAL || reserved == EBADF)
+        return true;
+    errno = reserved;
+    return false;
+#endif
+}
+
 // Writes the whole of from over the file to, in place: its space reserved first, so
 // that a full disk or a size limit fails while the old bytes are whole; then the
 // bytes, without truncating; the new length last; flushed. Signals that end the
@@ -147,15 +172,8 @@ bool WriteInPlace(int from, int to)
         return false;
     const off_t length = source.st_size;
     const SignalsHeld held;
-    if (length > 0) {
-        const int reserved = posix_fallocate(to, 0, length);
-        // A file system that cannot reserve space is written all the same.
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != ENOSYS && reserved != EINVAL &&
-            reserved != EBADF) {
-            errno = reserved;
-            return false;
-        }
-    }
+    if (length > 0 && !Reserve(to, length))
+        return false;
     constexpr off_t Piece = off_t{1} << 20;
     std::vector<char> buffer(static_cast<std::size_t>(std::min(length, Piece)));
     for (off_t at = 0; at < length;) {
