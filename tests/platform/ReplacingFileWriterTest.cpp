@@ -401,6 +401,30 @@ TEST_P(SaveTest, AFileThatCanBeWrittenButNotReplacedIsWrittenInPlace)
     EXPECT_EQ(Names(shared), std::set<std::string>{"map.bmp"});
 }
 
+TEST_P(SaveTest, AFileMountedInPlaceIsWrittenInPlace)
+{
+    // A file bind-mounted over another cannot be renamed over (EBUSY), but it can be written.
+    if (!test::PrivateMountsWork())
+        GTEST_SKIP() << "no private mounts here";
+    const std::string shown = dir.File("shown.bmp");
+    const std::string real = dir.File("real.bmp");
+    WriteText(shown, "what was there before the mount");
+    WriteText(real, "the old picture, longer than the new one");
+    const bool unnamed = GetParam();
+    const int status = test::RunInChild([&]() -> int {
+        ReplacingFileWriter::UseUnnamedTemporaryFiles(unnamed);
+        if (!test::BindPrivately(real, shown))
+            return 10;
+        if (Save(shown, "the new picture") != "ok")
+            return 11;
+        return ReadText(shown) == "the new picture" ? 0 : 12;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadText(real), "the new picture");
+    EXPECT_EQ(ReadText(shown), "what was there before the mount");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"shown.bmp", "real.bmp"}));
+}
+
 // Saves a big picture over and over in a child process and ends it by the signal
 // while a save runs; no file but the target may be left.
 void KillDuringSave(const TempDir& dir, int signal, bool unnamed)

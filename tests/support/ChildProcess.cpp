@@ -32,12 +32,35 @@ int RunInChild(const std::function<int()>& body)
     return status;
 }
 
+namespace {
+
+// A mount namespace of the calling process's own, whose mounts no other process sees.
+bool OwnMountNamespace()
+{
+#ifdef __linux__
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool BindPrivately(const std::string& source, const std::string& target)
+{
+#ifdef __linux__
+    return OwnMountNamespace() && mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
+#else
+    (void)source;
+    (void)target;
+    return false;
+#endif
+}
+
 bool MountPrivateTmpfs(const std::string& folder, const std::string& options)
 {
 #ifdef __linux__
-    if (unshare(CLONE_NEWNS) != 0)
-        return false;
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (!OwnMountNamespace())
         return false;
     return mount("tmpfs", folder.c_str(), "tmpfs", options == "ro" ? MS_RDONLY : 0,
                  options == "ro" ? nullptr : options.c_str()) == 0;

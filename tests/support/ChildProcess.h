@@ -16,6 +16,9 @@ int RunInChild(const std::function<int()>& body);
 // False where that is not allowed (no CAP_SYS_ADMIN, no user namespaces).
 bool MountPrivateTmpfs(const std::string& folder, const std::string& options);
 
+// The same for a bind mount: source (a file or a folder) shown at target too.
+bool BindPrivately(const std::string& source, const std::string& target);
+
 // Whether MountPrivateTmpfs works here, tried once in a child.
 bool PrivateMountsWork();
 
