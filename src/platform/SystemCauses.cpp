@@ -51,7 +51,7 @@ std::string SystemCause(int systemError)
     case ENOENT: return "the folder does not exist";
     case ENOTDIR: return "a part of the path is not a folder";
     case EISDIR: return FolderCause;
-    case ELOOP: return "too many symbolic links (a loop?)";
+    case ELOOP: return "the symbolic links form a loop, or go too deep";
     case ENAMETOOLONG: return "the name is too long";
     case EFBIG: return "a file size limit was reached";
     case EIO: return "the device reported an input/output error";

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Picture.h"
+#include "platform/SystemCauses.h"
 #include "support/ChildProcess.h"
 #include "support/Permissions.h"
 #include "support/TestSupport.h"
@@ -254,6 +255,29 @@ TEST_P(SaveTest, TwoWritersOfOneTargetEachSucceedAndOneWholePictureStays)
                     (stored.Width == b.Width && stored.Pixels == b.Pixels));
         EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"map.bmp"});
     }
+}
+
+TEST_P(SaveTest, AFileThatCannotBeMadeKeepsTheSystemsCause)
+{
+    fs::create_symlink("loop-b", dir.Path() / "loop-a");
+    fs::create_symlink("loop-a", dir.Path() / "loop-b");
+    fs::create_directory(dir.Path() / "folder.bmp");
+    const struct {
+        std::string target;
+        int error;
+        const char* cause;
+    } cases[] = {
+        {dir.File("loop-a"), ELOOP, "the symbolic links form a loop, or go too deep"},
+        {dir.File("folder.bmp"), EISDIR, "it is a folder"},
+        {dir.File("no folder/map.bmp"), ENOENT, "the folder does not exist"},
+    };
+    for (const auto& c : cases) {
+        ReplacingFileWriter writer(c.target);
+        EXPECT_FALSE(writer.Open()) << c.target;
+        EXPECT_EQ(writer.SystemError(), c.error) << c.target;
+        EXPECT_EQ(SystemCause(writer.SystemError()), c.cause);
+    }
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"loop-a", "loop-b", "folder.bmp"}));
 }
 
 TEST_P(SaveTest, AFailedReplacementIsCannotCreateFileAndLeavesNothing)
