@@ -8,6 +8,7 @@
 #include "platform/Utf8Path.h"
 #include "profiles/Profiles.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -58,6 +59,18 @@ void RefuseSameFile(const std::string& inputName, const std::string& input, cons
     if (std::filesystem::equivalent(PathFromUtf8(input), PathFromUtf8(output), ec))
         throw CLI::ValidationError(inputName + " and " + outputName + " are the same file (" + output +
                                    "); the output would replace the input");
+}
+
+void Refuse(const ReplaceFinding& finding)
+{
+    throw Error(finding.Fact, "Nothing was written; add --force to " + finding.Action);
+}
+
+void Warn(const std::vector<LoadFinding>& findings)
+{
+    for (const LoadFinding& finding : findings)
+        std::fprintf(stderr, "warning: %s\n", finding.Text.c_str());
+    std::fflush(stderr);
 }
 
 void NothingWritten(const std::string& fileName, const std::string& why)

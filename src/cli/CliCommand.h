@@ -2,6 +2,7 @@
 // settings file and the lookup of a profile by name.
 #pragma once
 
+#include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "profiles/GameInfo.h"
 
@@ -50,6 +51,12 @@ ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*ki
 // path (links and ".." resolved): the conversion would replace the file it reads.
 void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,
                     const std::string& output);
+
+// The refusal to destroy a file of another kind: what it is, and that --force replaces it.
+[[noreturn]] void Refuse(const ReplaceFinding& finding);
+
+// Each finding as "warning: ..." on standard error.
+void Warn(const std::vector<LoadFinding>& findings);
 
 // The failure of a conversion that ran but had no pixels to write to fileName.
 [[noreturn]] void NothingWritten(const std::string& fileName, const std::string& why);

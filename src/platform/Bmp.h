@@ -20,6 +20,9 @@
 // Write: the raster's own format and colour table, a 40-byte header (bit
 // fields only where the masks are not the default ones; a 108-byte header when
 // there is an alpha mask), rows bottom-up with padding, streamed row by row.
+// A raster read from an uncompressed bottom-up file that its rows end is written
+// with that file's own headers (Raster::Origin) while it keeps the file's size and
+// format: saved over its own file, it changes the pixels only.
 #pragma once
 
 #include "platform/ByteSource.h"

@@ -216,6 +216,29 @@ void ReadRows(ByteSource& source, const BmpLayout& l, Raster& raster)
     }
 }
 
+// The file's headers, kept where writing them back before the same rows gives the same
+// file: uncompressed rows bottom-up that end the file, after at most MostHeaderBytes.
+void KeepOrigin(ByteSource& source, const BmpLayout& l, Raster& raster)
+{
+    constexpr std::uint32_t MostHeaderBytes = 64 * 1024;
+    const std::uint64_t rows = static_cast<std::uint64_t>(raster.Stride) * static_cast<std::uint64_t>(l.height);
+    if (l.Rle() || l.topDown || l.pixelOffset > MostHeaderBytes || l.Available() != rows)
+        return;
+    auto origin = std::make_shared<BmpOrigin>();
+    origin->Headers.resize(l.pixelOffset);
+    if (!source.Seek(0) || !source.Read(origin->Headers.data(), origin->Headers.size()))
+        return;
+    origin->Width = raster.Width;
+    origin->Height = raster.Height;
+    origin->BitsPerPixel = raster.BitsPerPixel;
+    origin->ColorTable = raster.ColorTable;
+    origin->RedMask = raster.RedMask;
+    origin->GreenMask = raster.GreenMask;
+    origin->BlueMask = raster.BlueMask;
+    origin->AlphaMask = raster.AlphaMask;
+    raster.Origin = std::move(origin);
+}
+
 }  // namespace
 
 Raster ReadBmp(ByteSource& source)
@@ -226,6 +249,7 @@ Raster ReadBmp(ByteSource& source)
         ReadRlePixels(source, layout, raster);
     else
         ReadRows(source, layout, raster);
+    KeepOrigin(source, layout, raster);
     return raster;
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace tesselvar {
@@ -58,6 +59,12 @@ private:
     const TGameInfo& game_;
     bool shown_ = false;
 };
+
+PictureSize SizeOf(const Picture& picture)
+{
+    const RasterHandle& raster = picture.Bitmap();
+    return raster ? PictureSize{raster->Width, raster->Height} : PictureSize{};
+}
 
 }  // namespace
 
@@ -159,6 +166,11 @@ void TMainForm::CreateComponents()
     layout->addWidget(ScrollBox, 1);
     layout->addWidget(ProgressBar);
     setCentralWidget(client);
+    shownFile_ = new QLabel(statusBar());
+    shownFile_->setObjectName(QStringLiteral("ShownFile"));
+    shownFile_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(shownFile_);
+    UpdateCommands();
 }
 
 void TMainForm::FormCreate()
@@ -177,6 +189,7 @@ void TMainForm::FormCreate()
     BuildZoomMenu();
     UpdateCaption();
     UpdateStartHint();
+    UpdateCommands();
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -269,6 +282,8 @@ void TMainForm::SetZoom(std::int32_t index)
 
 void TMainForm::FormKeyPress(QChar key)
 {
+    if (!zoomGroup_->isEnabled())
+        return;
     if (key == QLatin1Char('+'))
         SetZoom(ZoomIndex - 1);
     else if (key == QLatin1Char('-'))
@@ -325,40 +340,98 @@ void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
     ScrollBox->verticalScrollBar()->setValue(0);
     SetZoom(0);
     startHint_->setVisible(MapImage->Picture().Empty());
+    UpdateCommands();
+}
+
+void TMainForm::UpdateCommands()
+{
+    const bool shown = !MapImage->Picture().Empty();
+    SaveAsTileset1->setEnabled(shown);
+    SaveAsMap1->setEnabled(shown);
+    if (zoomGroup_)
+        zoomGroup_->setEnabled(shown);
+}
+
+std::string& TMainForm::RememberedFile(std::map<std::string, std::string>& files)
+{
+    const TGameInfo* game = CurrentProfile();
+    return files[game ? game->Name : std::string()];
+}
+
+std::string TMainForm::DialogStart(std::map<std::string, std::string>& files)
+{
+    const TGameInfo* game = CurrentProfile();
+    return StartName(RememberedFile(files), game ? game->Path : std::string());
+}
+
+void TMainForm::ShowFileName(const std::string& fileName)
+{
+    shownFile_->setText(QString::fromStdString(FileNameOnly(fileName)));
+    shownFile_->setToolTip(QString::fromStdString(fileName));
+}
+
+void TMainForm::TellFindings(const std::vector<LoadFinding>& findings)
+{
+    std::string line;
+    std::string message;
+    for (const LoadFinding& finding : findings) {
+        line += (line.empty() ? "" : " ") + finding.Text;
+        if (finding.Message)
+            message += (message.empty() ? "" : "\r\n") + finding.Text;
+    }
+    if (line.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(QString::fromStdString(line));
+    if (!message.empty())
+        services_->ShowMessage(this, message);
 }
 
 void TMainForm::LoadTiles1Click()
 {
-    if (!RequireProfile() || !OpenDialog.Execute())
+    if (!RequireProfile() || !OpenDialog.Execute(DialogStart(tilesetFiles_)))
         return;
-    BusyCursor busy;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
-    if (!indexPath)
-        return;
-    RasterHandle mapBitmap;
-    FirstMessageOnly messages(*services_, this, game);
-    Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
-    ShowNewMap(std::move(picture), std::move(mapBitmap));
+    std::vector<LoadFinding> findings;
+    {
+        BusyCursor busy;
+        const TGameInfo game = *CurrentProfile();
+        const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
+        if (!indexPath)
+            return;
+        RasterHandle mapBitmap;
+        FirstMessageOnly messages(*services_, this, game);
+        Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+        findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
+        ShowNewMap(std::move(picture), std::move(mapBitmap));
+        RememberedFile(tilesetFiles_) = OpenDialog.FileName;
+        ShowFileName(OpenDialog.FileName);
+    }
+    TellFindings(findings);
 }
 
 void TMainForm::LoadMap1Click()
 {
-    if (!OpenDialog.Execute())
+    if (!OpenDialog.Execute(DialogStart(mapFiles_)))
         return;
     BusyCursor busy;
     Picture picture;
     picture.LoadFromFile(OpenDialog.FileName);
     ShowNewMap(std::move(picture), nullptr);
+    RememberedFile(mapFiles_) = OpenDialog.FileName;
+    ShowFileName(OpenDialog.FileName);
+    statusBar()->clearMessage();
 }
 
 void TMainForm::SaveAsTileset1Click()
 {
-    if (!RequireProfile() || !SaveDialog.Execute())
+    if (!RequireProfile() || !SaveDialog.Execute(DialogStart(tilesetFiles_)))
         return;
     const TGameInfo game = *CurrentProfile();
     const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
     if (!indexPath)
+        return;
+    if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) ||
+        !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
     SaveReport report;
     {
@@ -367,16 +440,22 @@ void TMainForm::SaveAsTileset1Click()
         const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
         report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
     }
+    RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     if (!report.Empty())
         services_->ShowMessage(this, ReportMessage(report));
 }
 
 void TMainForm::SaveAsMap1Click()
 {
-    if (!SaveDialog.Execute())
+    if (!SaveDialog.Execute(DialogStart(mapFiles_)))
+        return;
+    if (MapImage->Picture().Empty() ||
+        !GoOn(MapOverTileset(CurrentProfile(), SaveDialog.FileName, SizeOf(MapImage->Picture()))))
         return;
     BusyCursor busy;
     MapImage->Picture().SaveToFile(SaveDialog.FileName);
+    RememberedFile(mapFiles_) = SaveDialog.FileName;
+    ShowFileName(SaveDialog.FileName);
 }
 
 void TMainForm::Settings1Click() { EditSettings(); }

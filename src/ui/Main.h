@@ -1,6 +1,7 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
+#include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
 #include "platform/Raster.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -120,6 +122,22 @@ private:
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.
     void ToggleFileMenu();
+    // The saves and the zoom act only on a shown map: greyed out while there is none.
+    void UpdateCommands();
+    // The file each pair of commands last loaded or saved for the current game, and where
+    // their dialogs open: on it, else in the game's folder.
+    std::string& RememberedFile(std::map<std::string, std::string>& files);
+    std::string DialogStart(std::map<std::string, std::string>& files);
+    // Shows what a loaded tileset does not fit: all in the status bar, the weightier in a message.
+    void TellFindings(const std::vector<LoadFinding>& findings);
+    // The shown file's name, in the status bar.
+    void ShowFileName(const std::string& fileName);
+    // Asks before a finding's file is destroyed; true to go on (nothing found, or Yes).
+    template <class Finding>
+    bool GoOn(const std::optional<Finding>& finding)
+    {
+        return !finding || services_->Ask(this, finding->Question());
+    }
 
     UiServices* services_;
     std::string iniFileName_;
@@ -128,6 +146,9 @@ private:
     bool created_ = false;
     QLabel* startHint_ = nullptr;
     bool altAlone_ = false;  // Alt is down and no other key or button has been pressed since
+    std::map<std::string, std::string> tilesetFiles_;  // by game name
+    std::map<std::string, std::string> mapFiles_;
+    QLabel* shownFile_ = nullptr;
 };
 
 // The one main window.

@@ -84,6 +84,18 @@ void ShowMessageWindow(QWidget* owner, const std::string& text)
     dialog.exec();  // Esc rejects, which closes it like OK
 }
 
+bool AskQuestion(QWidget* owner, const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(ApplicationTitle()),
+                    QString::fromStdString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Yes | QMessageBox::No, owner);
+    box.setObjectName(QStringLiteral("Question"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    CentreOnScreen(box, ScreenOf(owner));
+    return box.exec() == QMessageBox::Yes;
+}
+
 void ShowErrorBox(QWidget* owner, const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(ApplicationTitle()), QString::fromStdString(text),

@@ -18,6 +18,10 @@ QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidt
 // the screen's width, one OK answering Enter and Esc, centred on the screen.
 void ShowMessageWindow(QWidget* owner, const std::string& text);
 
+// Caption the application title, the question icon, Yes and No with No the default
+// (Enter and Esc answer No, Y and N choose), centred on the screen; true for Yes.
+bool AskQuestion(QWidget* owner, const std::string& question);
+
 // Caption the application title, the stop icon, one OK, the text as given.
 void ShowErrorBox(QWidget* owner, const std::string& text);
 

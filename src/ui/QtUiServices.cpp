@@ -51,6 +51,8 @@ void QtUiServices::ShowErrorReport(QWidget* owner, const std::string& message)
     ShowErrorBox(owner, ErrorReportText(message));
 }
 
+bool QtUiServices::Ask(QWidget* owner, const std::string& question) { return AskQuestion(owner, question); }
+
 namespace {
 std::string applicationTitle;
 }  // namespace

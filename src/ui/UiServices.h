@@ -25,6 +25,10 @@ public:
 
     // The default error report for an error with this message (the full stop is added here).
     virtual void ShowErrorReport(QWidget* owner, const std::string& message) = 0;
+
+    // A question before a file of another kind is destroyed: Yes and No, No the default
+    // (Enter and Esc answer No). True for Yes.
+    virtual bool Ask(QWidget* owner, const std::string& question) = 0;
 };
 
 // The real dialogs and boxes.
@@ -35,6 +39,7 @@ public:
     std::optional<std::string> SelectDirectory(QWidget* owner, const std::string& startFolder) override;
     void ShowMessage(QWidget* owner, const std::string& text) override;
     void ShowErrorReport(QWidget* owner, const std::string& message) override;
+    bool Ask(QWidget* owner, const std::string& question) override;
 };
 
 // The application title: the caption of every message and error box.

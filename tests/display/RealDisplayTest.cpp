@@ -105,8 +105,9 @@ TEST_F(RealDisplayTest, F10AndALoneAltOpenAndCloseTheFileMenu)
 
 TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
 {
-    // F10 opens File at "Load Tileset..."; four steps down, past the separator, is "Settings...".
-    auto windows = KeysThenWait("F10 Down Down Down Down Return", main_,
+    // F10 opens File at "Load Tileset..."; with no map shown the two saves are greyed and
+    // skipped, so two steps down, past the separator, is "Settings...".
+    auto windows = KeysThenWait("F10 Down Down Return", main_,
                                 [](const auto& w) { return HasTitle(w, " Settings"); });
     const std::string settings = Titled(windows, " Settings");
     ASSERT_FALSE(settings.empty()) << Describe(windows);

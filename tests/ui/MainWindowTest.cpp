@@ -327,6 +327,8 @@ TEST_F(MainWindowTest, SavesWriteTheSameFilesAtAnyZoom)
 {
     Start(StandardSettings());
     LoadIndexed();
+    std::string lastMap = dir.File("game") + "/";
+    std::string lastTiles = dir.File("tiles.bmp");
     for (int zoom : {0, 4, 14}) {
         form->SetZoom(zoom);
         const std::string map = dir.File("map" + std::to_string(zoom) + ".bmp");
@@ -339,7 +341,12 @@ TEST_F(MainWindowTest, SavesWriteTheSameFilesAtAnyZoom)
         EXPECT_EQ(ReadBytes(map), ReadBytes(dir.File("map0.bmp")));
         EXPECT_EQ(ReadBytes(tiles), ReadBytes(dir.File("tiles0.bmp")));
         EXPECT_EQ(form->ProgressBar->value(), 0);
-        EXPECT_EQ(services.saveAsked.back(), map);  // the save dialog opens with its own last name
+        // Each save's dialog opens on that command's own last file (the map: none yet, so the
+        // game's folder; the tileset: the one loaded), never on the other's.
+        EXPECT_EQ(services.saveAsked[services.saveAsked.size() - 2], lastMap);
+        EXPECT_EQ(services.saveAsked.back(), lastTiles);
+        lastMap = map;
+        lastTiles = tiles;
     }
     Picture map;
     map.LoadFromFile(dir.File("map4.bmp"));
@@ -395,6 +402,10 @@ TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
     Press('+');  // 1:1 already: the empty image keeps its design size
     EXPECT_EQ(ImageBounds(), QRect(96, 80, 100, 100));
     EXPECT_EQ(form->ZoomIndex, 0);
+    // The zoom acts on a shown map: any picture, shown at the profile's map size.
+    WriteBmp(dir.File("small.bmp"), 4, 4, 24, [](int, int) { return 0x808080u; });
+    services.openAnswers.push_back(dir.File("small.bmp"));
+    form->LoadMap1->trigger();
 
     const struct {
         int index, width, height;
@@ -405,7 +416,7 @@ TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
         EXPECT_EQ(form->MapImage->height(), s.height) << s.index;
         EXPECT_EQ(form->ZoomIndex, s.index);
         EXPECT_TRUE(form->ZoomMenu->actions()[s.index]->isChecked());
-        EXPECT_EQ(form->MapImage->pos(), QPoint(96, 80));  // the image keeps its place
+        EXPECT_EQ(form->MapImage->pos(), QPoint(0, 0));  // the image keeps its place
     }
     Press('-');  // at 1:64: nothing
     EXPECT_EQ(form->ZoomIndex, 14);
@@ -431,16 +442,17 @@ TEST_F(MainWindowTest, WithoutGamesMapCommandsWorkAndTilesetCommandsExplain)
     EXPECT_TRUE(form->GameMenu->actions().isEmpty());
     const std::string explanation = "The settings file " + ini + " lists no game.";
     form->LoadTiles1->trigger();
-    form->SaveAsTileset1->trigger();
-    ASSERT_EQ(services.messages.size(), 2u);
+    ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, explanation);
-    EXPECT_EQ(services.messages[1].text, explanation);
     EXPECT_TRUE(services.openAsked.empty());
-    EXPECT_TRUE(services.saveAsked.empty());
 
     WriteBmp(dir.File("own.bmp"), 30, 20, 24, [](int, int) { return 0x808080u; });
     services.openAnswers.push_back(dir.File("own.bmp"));
     form->LoadMap1->trigger();
+    form->SaveAsTileset1->trigger();  // a map is shown: the command is there, and explains
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].text, explanation);
+    EXPECT_TRUE(services.saveAsked.empty());
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 30, 20));
     form->SetZoom(2);
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 10, 6));
