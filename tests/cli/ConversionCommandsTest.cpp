@@ -183,7 +183,8 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         {{"tiles-to-map", ws.File("absent.bmp"), ws.File("out.bmp")},
          "Cannot open file " + ws.File("absent.bmp") + ".\n"},
         {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")},
-         "Stream read error in file " + ws.File("empty.bmp") + ".\n"},
+         "Stream read error in file " + ws.File("empty.bmp") +
+             ".\nThe file ends early inside its file header (the file has 0 bytes)\n"},
         {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
          "Cannot create file " + ws.File("no folder/out.bmp") + ".\n"},

@@ -194,6 +194,33 @@ TEST_F(FileGuardTest, LoadTilesetTellsWhatDoesNotFitWithCounts)
     }
 }
 
+TEST_F(FileGuardTest, AFailedLoadSaysWhichFileAndWhyOnItsSecondLine)
+{
+    std::vector<std::uint8_t> odd = ReadBytes(tiles);
+    odd[28] = 7;  // bits per pixel
+    WriteBytes(dir.File("odd.bmp"), odd);
+    std::vector<std::uint8_t> cut = ReadBytes(tiles);
+    cut.resize(100);
+    WriteBytes(dir.File("cut.bmp"), cut);
+    const struct {
+        std::string file;
+        std::string report;
+    } cases[] = {
+        {dir.File("odd.bmp"), "Bitmap image is not valid.\n" + dir.File("odd.bmp") +
+                                  ": its bits per pixel field is 7; BMP pictures have 1, 4, 8, 16, 24 or 32"},
+        {dir.File("cut.bmp"), "Stream read error in file " + dir.File("cut.bmp") +
+                                  ".\nThe file ends early: its 8 x 8 pixels need 192 bytes after byte 54, where its "
+                                  "pixels start, and it holds 46"},
+    };
+    for (const auto& c : cases) {
+        services.errors.clear();
+        services.openAnswers.push_back(c.file);
+        form->LoadTiles1->trigger();
+        ASSERT_EQ(services.errors.size(), 1u);
+        EXPECT_EQ(services.errors[0].text, c.report);
+    }
+}
+
 TEST_F(FileGuardTest, TilesetSavedOverItsBaseDiffersFromTheOldFileInPixelsOnly)
 {
     // An 8-bit tileset with a 108-byte header, a resolution and 16 colours used, as paint programs write.
