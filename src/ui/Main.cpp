@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -31,7 +32,7 @@ constexpr int ScrollLine = 100;
 constexpr int ProgressBarHeight = 16;
 constexpr int StartHintMargin = 8;
 
-// Menu captions take "&" literally: no entry has an access letter.
+// Entries named at run time (games) take "&" literally; the fixed ones carry access letters.
 QString Caption(const std::string& text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -113,21 +114,26 @@ void TMainForm::CreateComponents()
     };
 
     MainMenu1 = named(menuBar(), "MainMenu1");
-    File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
-    LoadTiles1 = named(File1->addAction(QStringLiteral("Load Tileset...")), "LoadTiles1");
-    LoadMap1 = named(File1->addAction(QStringLiteral("Load Map...")), "LoadMap1");
-    SaveAsTileset1 = named(File1->addAction(QStringLiteral("Save As Tileset...")), "SaveAsTileset1");
-    SaveAsMap1 = named(File1->addAction(QStringLiteral("Save As Map...")), "SaveAsMap1");
+    File1 = named(MainMenu1->addMenu(QStringLiteral("&File")), "File1");
+    LoadTiles1 = named(File1->addAction(QStringLiteral("&Load Tileset...")), "LoadTiles1");
+    LoadMap1 = named(File1->addAction(QStringLiteral("Load &Map...")), "LoadMap1");
+    SaveAsTileset1 = named(File1->addAction(QStringLiteral("Save As &Tileset...")), "SaveAsTileset1");
+    SaveAsMap1 = named(File1->addAction(QStringLiteral("Save &As Map...")), "SaveAsMap1");
     N2 = named(File1->addSeparator(), "N2");
-    Settings1 = named(File1->addAction(QStringLiteral("Settings...")), "Settings1");
+    Settings1 = named(File1->addAction(QStringLiteral("S&ettings...")), "Settings1");
     N1 = named(File1->addSeparator(), "N1");
-    Exit1 = named(File1->addAction(QStringLiteral("Exit")), "Exit1");
-    GameMenu = named(MainMenu1->addMenu(QStringLiteral("Game Mode")), "GameMenu");
-    ZoomMenu = named(MainMenu1->addMenu(QStringLiteral("Zoom")), "ZoomMenu");
-    View1 = named(MainMenu1->addMenu(QStringLiteral("View")), "View1");
+    Exit1 = named(File1->addAction(QStringLiteral("E&xit")), "Exit1");
+    GameMenu = named(MainMenu1->addMenu(QStringLiteral("&Game Mode")), "GameMenu");
+    ZoomMenu = named(MainMenu1->addMenu(QStringLiteral("&Zoom")), "ZoomMenu");
+    View1 = named(MainMenu1->addMenu(QStringLiteral("&View")), "View1");
     View1->menuAction()->setVisible(false);
-    Boundboxes1 = named(View1->addAction(QStringLiteral("Boundboxes")), "Boundboxes1");
-    About = named(MainMenu1->addAction(QStringLiteral("About")), "About");
+    Boundboxes1 = named(View1->addAction(QStringLiteral("&Boundboxes")), "Boundboxes1");
+    About = named(MainMenu1->addAction(QStringLiteral("&About")), "About");
+    LoadTiles1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    LoadMap1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    SaveAsTileset1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAsMap1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     handler(LoadTiles1, &TMainForm::LoadTiles1Click);
     handler(LoadMap1, &TMainForm::LoadMap1Click);
@@ -156,6 +162,7 @@ void TMainForm::CreateComponents()
     MapImage = new TMapImage(contents);
     MapImage->SetBounds(ImageLeft, ImageTop, ImageSize, ImageSize);
     ScrollBox->setWidget(contents);
+    ScrollBox->viewport()->installEventFilter(this);  // Ctrl+wheel zooms around the mouse
     startHint_ = new QLabel(ScrollBox->viewport());
     startHint_->setObjectName(QStringLiteral("StartHint"));
     startHint_->setTextFormat(Qt::PlainText);
@@ -230,6 +237,24 @@ void TMainForm::BuildZoomMenu()
         ZoomMenu->addAction(entry);
         connect(entry, &QAction::triggered, this, [this, entry] { RunGuarded([this, entry] { ZoomClick(entry); }); });
     }
+    // Above full size, after the divisors: tags -1 (2:1), -2 (4:1), -3 (8:1).
+    ZoomMenu->addSeparator();
+    for (std::int32_t j = -1; j >= LowestZoomIndex; --j) {
+        auto* entry = new QAction(QStringLiteral("%1:1").arg(MagnifyFactors[static_cast<std::size_t>(-j - 1)]), this);
+        entry->setCheckable(true);
+        entry->setData(j);
+        entry->setActionGroup(zoomGroup_);
+        ZoomMenu->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, entry] { RunGuarded([this, entry] { ZoomClick(entry); }); });
+    }
+}
+
+QAction* TMainForm::ZoomEntry(std::int32_t index) const
+{
+    for (QAction* entry : zoomGroup_->actions())
+        if (Tag(entry) == index)
+            return entry;
+    return nullptr;
 }
 
 void TMainForm::UpdateCaption()
@@ -260,9 +285,8 @@ void TMainForm::ZoomClick(QAction* sender) { SetZoom(Tag(sender)); }
 
 void TMainForm::SetZoom(std::int32_t index)
 {
-    if (index < 0 || index >= static_cast<std::int32_t>(ZoomFactors.size()))
+    if (index < LowestZoomIndex || index > HighestZoomIndex)
         return;
-    const std::int32_t n = ZoomFactors[static_cast<std::size_t>(index)];
     std::int64_t width = 0;
     std::int64_t height = 0;
     if (const TGameInfo* game = CurrentProfile()) {
@@ -274,17 +298,17 @@ void TMainForm::SetZoom(std::int32_t index)
         height = raster->Height;
     }
     // Width first, then height, each keeping the other: the view is resized as two property changes.
-    MapImage->SetSize(ZoomedExtent(width, n), MapImage->height());
-    MapImage->SetSize(MapImage->width(), ZoomedExtent(height, n));
+    MapImage->SetSize(ExtentAtZoom(width, index), MapImage->height());
+    MapImage->SetSize(MapImage->width(), ExtentAtZoom(height, index));
     ZoomIndex = index;
-    ZoomMenu->actions().at(index)->setChecked(true);
+    ZoomEntry(index)->setChecked(true);
 }
 
 void TMainForm::FormKeyPress(QChar key)
 {
     if (!zoomGroup_->isEnabled())
         return;
-    if (key == QLatin1Char('+'))
+    if (key == QLatin1Char('+') || key == QLatin1Char('='))
         SetZoom(ZoomIndex - 1);
     else if (key == QLatin1Char('-'))
         SetZoom(ZoomIndex + 1);
@@ -292,6 +316,8 @@ void TMainForm::FormKeyPress(QChar key)
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
+    if (ScrollKey(event))
+        return;
     const QString text = event->text();
     if (text.isEmpty()) {
         QMainWindow::keyPressEvent(event);

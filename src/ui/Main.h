@@ -27,6 +27,7 @@ class QActionGroup;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
+class QWheelEvent;
 
 namespace tesselvar {
 
@@ -122,6 +123,12 @@ private:
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.
     void ToggleFileMenu();
+    // The Zoom menu's entry for a zoom index.
+    QAction* ZoomEntry(std::int32_t index) const;
+    // Arrows, Page Up/Down, Home and End scroll the map; true when the key was one of them.
+    bool ScrollKey(QKeyEvent* event);  // MainView.cpp
+    // Ctrl+wheel over the map: one zoom step, the point under the mouse kept in place.
+    bool WheelZoom(QWheelEvent* event);  // MainView.cpp
     // The saves and the zoom act only on a shown map: greyed out while there is none.
     void UpdateCommands();
     // The file each pair of commands last loaded or saved for the current game, and where

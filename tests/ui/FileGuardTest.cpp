@@ -145,7 +145,7 @@ TEST_F(FileGuardTest, WithNoMapShownTheSavesAndTheZoomAreGreyedOut)
     const auto greyed = [this] {
         bool zoomGreyed = true;
         for (const QAction* entry : form->ZoomMenu->actions())
-            zoomGreyed = zoomGreyed && !entry->isEnabled();
+            zoomGreyed = zoomGreyed && (entry->isSeparator() || !entry->isEnabled());
         return !form->SaveAsTileset1->isEnabled() && !form->SaveAsMap1->isEnabled() && zoomGreyed;
     };
     EXPECT_TRUE(greyed());
