@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tesselvar {
@@ -170,8 +171,16 @@ void TMainForm::CreateComponents()
     startHint_->move(StartHintMargin, StartHintMargin);
     ProgressBar = named(new TProgressBar(client), "ProgressBar");
     ProgressBar->setFixedHeight(ProgressBarHeight);
+    CancelButton = named(new QPushButton(QStringLiteral("Cancel"), client), "CancelButton");
+    CancelButton->setFocusPolicy(Qt::NoFocus);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRequested_ = working_; });
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(ProgressBar, 1);
+    bottom->addWidget(CancelButton);
     layout->addWidget(ScrollBox, 1);
-    layout->addWidget(ProgressBar);
+    layout->addLayout(bottom);
     setCentralWidget(client);
     shownFile_ = new QLabel(statusBar());
     shownFile_->setObjectName(QStringLiteral("ShownFile"));
@@ -316,6 +325,10 @@ void TMainForm::FormKeyPress(QChar key)
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
+    if (working_ && event->key() == Qt::Key_Escape) {
+        cancelRequested_ = true;
+        return;
+    }
     if (ScrollKey(event))
         return;
     const QString text = event->text();
@@ -426,7 +439,11 @@ void TMainForm::LoadTiles1Click()
             return;
         RasterHandle mapBitmap;
         FirstMessageOnly messages(*services_, this, game);
-        Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+        Picture picture;
+        {
+            Work work(*this);
+            picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+        }
         findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
         ShowNewMap(std::move(picture), std::move(mapBitmap));
         RememberedFile(tilesetFiles_) = OpenDialog.FileName;
@@ -464,6 +481,7 @@ void TMainForm::SaveAsTileset1Click()
         BusyCursor busy;
         FirstMessageOnly messages(*services_, this, game);
         const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
+        Work work(*this);
         report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;

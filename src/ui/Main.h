@@ -1,6 +1,7 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
+#include "conversion/Cancelled.h"
 #include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
@@ -24,6 +25,8 @@
 class QAction;
 class QLabel;
 class QActionGroup;
+class QCloseEvent;
+class QPushButton;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
@@ -88,11 +91,16 @@ public:
     const std::string& SettingsFileName() const { return iniFileName_; }
 
     // Runs one handler body; an error ends it and is shown in the default error report.
+    // While a command works, the events it lets through run no other handler.
     template <class Body>
     void RunGuarded(Body&& body) noexcept
     {
+        if (working_)
+            return;
         try {
             body();
+        } catch (const Cancelled&) {
+            ReportCancelled();
         } catch (const std::bad_alloc&) {
             ReportError(Messages::OutOfMemory);
         } catch (const std::exception& error) {
@@ -105,8 +113,13 @@ public:
     // The menu entry's index in its menu, held as its tag.
     static int Tag(const QAction* entry);
 
+    // The Cancel button beside the progress bar, shown while a command works.
+    QPushButton* CancelButton = nullptr;
+    bool Working() const { return working_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;  // MainWork.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;  // MainMenuKeys.cpp
 
 private:
@@ -114,6 +127,20 @@ private:
     void BuildGameMenu();
     void BuildZoomMenu();
     void ReportError(const std::string& message) noexcept;
+    // Long work (MainWork.cpp): the window repaints and takes Esc and the Cancel button,
+    // and nothing else, from the first step to the last; Cancelled stops it.
+    class Work {
+    public:
+        explicit Work(TMainForm& form);
+        ~Work();
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
+    void Pump();
+    void ReportCancelled() noexcept;
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
@@ -156,6 +183,8 @@ private:
     std::map<std::string, std::string> tilesetFiles_;  // by game name
     std::map<std::string, std::string> mapFiles_;
     QLabel* shownFile_ = nullptr;
+    bool working_ = false;
+    bool cancelRequested_ = false;
 };
 
 // The one main window.

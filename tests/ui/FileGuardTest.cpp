@@ -10,7 +10,11 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QMenu>
 #include <QStatusBar>
 
@@ -51,6 +55,11 @@ protected:
     void SaveAsMap(const std::string& file) { Run(form->SaveAsMap1, services.saveAnswers, file); }
 
     QString StatusLine() const { return form->statusBar()->currentMessage(); }
+    void PaintCellRed()
+    {
+        FillRect(*form->MapImage->Picture().Bitmap(), Rect{0, 0, 4, 4}, Rgb{200, 0, 0});
+        form->MapImage->Invalidate();
+    }
 
     fs::path game = dir.Path() / "game";
     std::string tiles = (game / "tiles.bmp").string();
@@ -192,6 +201,55 @@ TEST_F(FileGuardTest, LoadTilesetTellsWhatDoesNotFitWithCounts)
             EXPECT_EQ(services.messages[0].text, c.message);
         }
     }
+}
+
+TEST_F(FileGuardTest, StoppedWorkLeavesTheShownMapAndEveryFileAsTheyWere)
+{
+    LoadTileset(tiles);
+    SaveAsMap(map);
+    const RasterHandle shown = form->MapImage->Picture().Bitmap();
+    PaintCellRed();
+    WriteBmp(dir.File("other.bmp"), 8, 8, 24, [](int, int) { return 0x808080u; });
+    const std::vector<std::uint8_t> tilesBefore = ReadBytes(tiles);
+    const std::vector<std::uint8_t> mapBefore = ReadBytes(map);
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } stops[] = {
+        {"Esc", [this] { QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+        {"Cancel button", [this] { form->CancelButton->click(); }},
+        {"closing the window", [this] { form->close(); }},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.how);
+        for (QAction* command : {form->LoadTiles1, form->SaveAsTileset1}) {
+            SCOPED_TRACE(command->objectName().toStdString());
+            bool shownWhileWorking = false;
+            const auto connection = QObject::connect(form->ProgressBar, &QProgressBar::valueChanged, [&](int value) {
+                if (value != 1)
+                    return;
+                shownWhileWorking = form->CancelButton->isVisibleTo(form.get()) && !form->MainMenu1->isEnabled();
+                stop.stop();
+            });
+            (command == form->LoadTiles1 ? services.openAnswers : services.saveAnswers)
+                .push_back(command == form->LoadTiles1 ? dir.File("other.bmp") : tiles);
+            command->trigger();
+            QObject::disconnect(connection);
+            EXPECT_TRUE(shownWhileWorking);
+            EXPECT_TRUE(services.errors.empty());
+            EXPECT_EQ(form->MapImage->Picture().Bitmap(), shown);
+            EXPECT_EQ(ReadBytes(tiles), tilesBefore);
+            EXPECT_EQ(ReadBytes(map), mapBefore);
+            EXPECT_EQ(form->ProgressBar->value(), 0);
+            EXPECT_FALSE(form->CancelButton->isVisibleTo(form.get()));
+            EXPECT_TRUE(form->SaveAsMap1->isEnabled());
+            EXPECT_EQ(StatusLine().toStdString(), "Cancelled: the shown map and the files are as they were.");
+            EXPECT_FALSE(BusyCursorShown());
+        }
+    }
+    // The work done, commands run again.
+    SaveAsTileset(tiles);
+    EXPECT_NE(ReadBytes(tiles), tilesBefore);
 }
 
 TEST_F(FileGuardTest, AFailedLoadSaysWhichFileAndWhyOnItsSecondLine)
