@@ -25,6 +25,7 @@ public:
     void ShowMessage(QWidget*, const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     void ShowErrorReport(QWidget*, const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     bool Ask(QWidget*, const std::string&) override { return false; }
+    void ShowSaveReport(QWidget*, const std::string&, const std::string&) override {}
 };
 
 void Wait(int milliseconds)

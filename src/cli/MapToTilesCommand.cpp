@@ -44,16 +44,6 @@ BaseTileset ChooseBase(const TGameInfo& game, const MapToTilesArgs& args)
     return ExistingTileset(game, args.tileset);
 }
 
-void WriteReportCsv(const SaveReport& report, const std::string& fileName)
-{
-    const std::string text = ReportCsv(report);
-    ReplacingFileWriter writer(fileName);
-    if (!writer.Open())
-        throw Error(Messages::CannotCreateFile(fileName));
-    if (!writer.Write(text.data(), text.size()) || !writer.Commit())
-        throw Error(Messages::StreamWrite);
-}
-
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
     const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
@@ -74,7 +64,7 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);
     if (!args.report.empty())
-        WriteReportCsv(report, args.report);
+        WriteReportFile(ReportCsv(report), args.report);
 }
 
 }  // namespace

@@ -486,7 +486,7 @@ void TMainForm::SaveAsTileset1Click()
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     if (!report.Empty())
-        services_->ShowMessage(this, ReportMessage(report));
+        services_->ShowSaveReport(this, ReportMessage(report), report.Conflicts.empty() ? "" : ReportCsv(report));
 }
 
 void TMainForm::SaveAsMap1Click()

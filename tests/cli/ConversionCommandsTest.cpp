@@ -260,7 +260,8 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "1 tile was painted differently in different map cells; the last painted cell was kept: "
-                       "tile 5 at cells (0, 0) and (1, 1).\n");
+                       "tile 5 at cells (0, 0) and (1, 1).\nThe last painted cell is the last in cell order: column "
+                       "by column from the left, each column from top to bottom.\n");
     EXPECT_EQ(ReadText(ws.File("report.csv")), "tile,column,row,kept\n5,0,0,0\n5,1,1,1\n");
     const Raster written = LoadRaster(ws.File("new.bmp"));
     EXPECT_TRUE(SameSquare(written, 1, 1, map, 1, 1, Tile));
