@@ -19,7 +19,7 @@ struct MapToTilesArgs {
     std::string base;    // --base: the tileset to start from; empty: the output file, if it is one
     bool noBase = false;  // --no-base: cut the map into a new tileset
     std::string report;  // --report: CSV of the tiles painted differently in different cells
-    bool force = false;    // --force: replace a TILESET that is not a tileset of the game's size
+    bool force = false;  // --force: replace a TILESET that is not a tileset of the game's size
     bool anySize = false;  // --any-size: cut a MAP that is not of the game's map size
 };
 

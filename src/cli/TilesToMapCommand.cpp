@@ -23,7 +23,8 @@ void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
     if (!args.force)
         if (const auto finding = MapOverTileset(&setup.game, args.map, MapSizeOf(setup.game)))
             Refuse(*finding);
-    const std::vector<LoadFinding> findings = TilesetLoadFindings(setup.game, LookAtFile(args.tileset), setup.indexPath);
+    const std::vector<LoadFinding> findings =
+        TilesetLoadFindings(setup.game, LookAtFile(args.tileset), setup.indexPath);
     OutOfTilesCount messages;
     {
         TerminalProgress progress;

@@ -58,7 +58,8 @@ FileLook LookAtFile(const std::string& fileName)
         const BmpRowReader reader(fileName);
         const Raster& format = reader.Format();
         look.Picture = PictureSize{format.Width, format.Height};
-        look.FirstColorBlack = format.BitsPerPixel > 8 || format.ColorTable.empty() || format.ColorTable.front() == RgbQuad{};
+        look.FirstColorBlack =
+            format.BitsPerPixel > 8 || format.ColorTable.empty() || format.ColorTable.front() == RgbQuad{};
     } catch (const Error&) {
         // Not a picture this program reads.
     } catch (const std::bad_alloc&) {
@@ -121,7 +122,8 @@ std::vector<LoadFinding> TilesetLoadFindings(const TGameInfo& game, const FileLo
         return findings;
     const std::int64_t cells = std::int64_t{std::max(game.MapWidth, 0)} * std::max(game.MapHeight, 0);
     const IndexTable table = ReadIndexTable(indexPath, game, std::max(game.MapWidth, 0), std::max(game.MapHeight, 0));
-    const std::int64_t entries = std::min<std::int64_t>(static_cast<std::int64_t>(table.TableSize / static_cast<std::uint64_t>(game.IndexSize)), cells);
+    const std::int64_t entries = std::min<std::int64_t>(
+        static_cast<std::int64_t>(table.TableSize / static_cast<std::uint64_t>(game.IndexSize)), cells);
     if (entries < cells)
         findings.push_back({"The index table names tiles for " + Count(entries) + " of " + Count(cells) +
                                 " cells; the rest stay " + Blank(blankIsBlack) + ".",

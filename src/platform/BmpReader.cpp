@@ -78,8 +78,8 @@ BmpLayout ReadHeaders(ByteSource& source)
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         NotValid("its bits per pixel field is " + N(bits) + "; BMP pictures have 1, 4, 8, 16, 24 or 32");
     const auto compressionWrong = [&](const char* name, const std::string& needs) {
-        NotValid("its compression field is " + N(l.compression) + " (" + name + "), which needs " + needs + ", but it has " +
-                 N(bits) + " bits per pixel" + (l.topDown ? " and rows top-down" : ""));
+        NotValid("its compression field is " + N(l.compression) + " (" + name + "), which needs " + needs +
+                 ", but it has " + N(bits) + " bits per pixel" + (l.topDown ? " and rows top-down" : ""));
     };
     switch (l.compression) {
     case Uncompressed: break;
@@ -192,8 +192,8 @@ BmpLayout ReadBmpFormat(ByteSource& source, Raster& raster)
         ReadError(std::string(EndsEarly) + ": its pixel data offset field says the pixels start at byte " +
                   N(layout.pixelOffset) + ", and the file has " + N(layout.fileSize) + " bytes");
     if (layout.pixelOffset < tableStart)
-        NotValid("its pixel data offset field (" + N(layout.pixelOffset) + ") points inside its headers, which end at byte " +
-                 N(tableStart));
+        NotValid("its pixel data offset field (" + N(layout.pixelOffset) +
+                 ") points inside its headers, which end at byte " + N(tableStart));
     if (layout.bits <= 8)
         ReadColorTable(source, layout, tableStart, raster);
     if (!source.Seek(layout.pixelOffset))

@@ -10,15 +10,15 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QKeySequence>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tesselvar {
@@ -473,8 +473,7 @@ void TMainForm::SaveAsTileset1Click()
     const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
     if (!indexPath)
         return;
-    if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) ||
-        !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
+    if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) || !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
     SaveReport report;
     {

@@ -119,7 +119,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;  // MainWork.cpp
+    void closeEvent(QCloseEvent* event) override;                // MainWork.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;  // MainMenuKeys.cpp
 
 private:

@@ -47,6 +47,12 @@ QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidt
 
 namespace {
 
+// "768 × 480" is not broken across lines.
+QString KeepSizesTogether(QString text)
+{
+    return text.replace(QStringLiteral(" \u00d7 "), QStringLiteral("\u00a0\u00d7\u00a0"));
+}
+
 QScreen* ScreenOf(QWidget* owner)
 {
     QScreen* screen = owner ? owner->screen() : nullptr;
@@ -93,9 +99,9 @@ void ShowReportWindow(QWidget* owner, const std::string& text, const std::string
         QPushButton* save = message.buttons->addButton(QStringLiteral("Save as &CSV..."), QDialogButtonBox::ActionRole);
         save->setObjectName(QStringLiteral("SaveAsCsv"));
         QObject::connect(save, &QPushButton::clicked, &message.dialog, [&message, &csv] {
-            const QString file = QFileDialog::getSaveFileName(
-                &message.dialog, QStringLiteral("Save as CSV"), QDir::current().filePath(QStringLiteral("report.csv")),
-                QStringLiteral("CSV (*.csv);;All Files (*)"));
+            const QString file = QFileDialog::getSaveFileName(&message.dialog, QStringLiteral("Save as CSV"),
+                                                              QDir::current().filePath(QStringLiteral("report.csv")),
+                                                              QStringLiteral("CSV (*.csv);;All Files (*)"));
             if (file.isEmpty())
                 return;
             try {
@@ -118,7 +124,8 @@ MessageDialog::MessageDialog(QWidget* owner, const std::string& text) : dialog(o
     label->setTextFormat(Qt::PlainText);
     screen = ScreenOf(owner);
     const int maxWidth = screen ? screen->geometry().width() / 2 : 640;
-    label->setText(WrapMessageLines(QString::fromStdString(text), label->font(), maxWidth).join(QLatin1Char('\n')));
+    label->setText(WrapMessageLines(KeepSizesTogether(QString::fromStdString(text)), label->font(), maxWidth)
+                       .join(QLatin1Char('\n')));
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     buttons->setCenterButtons(true);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -131,8 +138,10 @@ MessageDialog::MessageDialog(QWidget* owner, const std::string& text) : dialog(o
 
 bool AskQuestion(QWidget* owner, const std::string& question)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromStdString(ApplicationTitle()),
-                    QString::fromStdString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(
+        QMessageBox::Question, QString::fromStdString(ApplicationTitle()),
+        KeepSizesTogether(QString::fromStdString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+        QMessageBox::Yes | QMessageBox::No, owner);
     box.setObjectName(QStringLiteral("Question"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);

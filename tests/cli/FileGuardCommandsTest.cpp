@@ -57,16 +57,24 @@ TEST(FileGuardCommands, RefusalsLeaveTheFileAsItWasAndTheirFlagsLetTheSaveThroug
         std::string flag;
         std::string message;
     } cases[] = {
-        {"map over the game's tileset", {"tiles-to-map", "tiles", "tiles2"}, "--force",
+        {"map over the game's tileset",
+         {"tiles-to-map", "tiles", "tiles2"},
+         "--force",
          "tiles2.bmp is a 8 \u00d7 8 tileset of Demo.\nNothing was written; add --force to replace it with the "
          "12 \u00d7 8 map\n"},
-        {"tileset over a map", {"map-to-tiles", "map", "wide2"}, "--force",
+        {"tileset over a map",
+         {"map-to-tiles", "map", "wide2"},
+         "--force",
          "wide2.bmp is a 24 \u00d7 16 picture, not a 8 \u00d7 8 tileset of Demo.\nNothing was written; add --force to "
          "replace it with the 8 \u00d7 8 tileset\n"},
-        {"tileset over a file that is no picture", {"map-to-tiles", "map", "notes"}, "--force",
+        {"tileset over a file that is no picture",
+         {"map-to-tiles", "map", "notes"},
+         "--force",
          "notes.txt is not a BMP picture.\nNothing was written; add --force to replace it with the 8 \u00d7 8 "
          "tileset\n"},
-        {"map of another size", {"map-to-tiles", "wide", "fresh"}, "--any-size",
+        {"map of another size",
+         {"map-to-tiles", "wide", "fresh"},
+         "--any-size",
          "The map picture is 24 \u00d7 16 pixels; a map of Demo is 12 \u00d7 8 (3 \u00d7 2 cells of 4 pixels), so "
          "its cells would not meet the tiles they belong to.\nNothing was written; add --any-size to cut it all the "
          "same\n"},
@@ -100,8 +108,8 @@ TEST(FileGuardCommands, RefusalsLeaveTheFileAsItWasAndTheirFlagsLetTheSaveThroug
 TEST(FileGuardCommands, OrdinarySavesAreNotQuestioned)
 {
     GuardedGame g;
-    EXPECT_EQ(g.Run({"tiles-to-map", g.tiles, g.map}).exitCode, 0);    // a map over a map
-    EXPECT_EQ(g.Run({"map-to-tiles", g.map, g.tiles}).exitCode, 0);    // a tileset over a tileset
+    EXPECT_EQ(g.Run({"tiles-to-map", g.tiles, g.map}).exitCode, 0);  // a map over a map
+    EXPECT_EQ(g.Run({"map-to-tiles", g.map, g.tiles}).exitCode, 0);  // a tileset over a tileset
     EXPECT_EQ(g.Run({"tiles-to-map", g.tiles, g.dir.File("new.bmp")}).exitCode, 0);
 }
 

@@ -107,8 +107,7 @@ TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
 {
     // F10 opens File at "Load Tileset..."; with no map shown the two saves are greyed and
     // skipped, so two steps down, past the separator, is "Settings...".
-    auto windows = KeysThenWait("F10 Down Down Return", main_,
-                                [](const auto& w) { return HasTitle(w, " Settings"); });
+    auto windows = KeysThenWait("F10 Down Down Return", main_, [](const auto& w) { return HasTitle(w, " Settings"); });
     const std::string settings = Titled(windows, " Settings");
     ASSERT_FALSE(settings.empty()) << Describe(windows);
     // "Set path..." is last in the focus order: OK, Cancel, the grid, then it.

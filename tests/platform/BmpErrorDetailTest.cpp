@@ -40,7 +40,8 @@ TEST(BmpErrorDetail, EachRefusalNamesTheFieldOrHowEarlyTheFileEnds)
         std::string message;
         std::string detail;
     } cases[] = {
-        {"signature", notBm, Messages::BitmapNotValid, "it does not begin with the letters BM that begin every BMP file"},
+        {"signature", notBm, Messages::BitmapNotValid,
+         "it does not begin with the letters BM that begin every BMP file"},
         {"header size", with([](BmpParts& p) { p.HeaderSize = 41; }), Messages::BitmapNotValid,
          "its info header size field is 41; BMP info headers are 12, 16, 40, 52, 56, 64, 108 or 124 bytes"},
         {"planes", with([](BmpParts& p) { p.Planes = 3; }), Messages::BitmapNotValid,
@@ -48,7 +49,11 @@ TEST(BmpErrorDetail, EachRefusalNamesTheFieldOrHowEarlyTheFileEnds)
         {"bits", with([](BmpParts& p) { p.Bits = 7; }), Messages::BitmapNotValid,
          "its bits per pixel field is 7; BMP pictures have 1, 4, 8, 16, 24 or 32"},
         {"width", with([](BmpParts& p) { p.Width = 0; }), Messages::BitmapNotValid, "its width field is 0 pixels"},
-        {"RLE8 at 24 bits", with([](BmpParts& p) { p.Bits = 24; p.Compression = 1; p.Table.clear(); }),
+        {"RLE8 at 24 bits", with([](BmpParts& p) {
+             p.Bits = 24;
+             p.Compression = 1;
+             p.Table.clear();
+         }),
          Messages::BitmapNotValid,
          "its compression field is 1 (RLE8), which needs 8 bits per pixel and rows bottom-up, but it has 24 bits per "
          "pixel"},

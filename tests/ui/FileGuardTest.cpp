@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QMenu>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -41,7 +41,10 @@ protected:
         Start(SettingsText().Game("Demo", game.string(), GameProfile(4, 3, 2, 2, 2, true, 1)).Text());
     }
 
-    void WriteIndex(const std::vector<std::uint8_t>& bytes) { WriteBytes((game / "map" / "index.tbl").string(), bytes); }
+    void WriteIndex(const std::vector<std::uint8_t>& bytes)
+    {
+        WriteBytes((game / "map" / "index.tbl").string(), bytes);
+    }
 
     void Run(QAction* command, std::deque<std::optional<std::string>>& answers, const std::string& file)
     {
@@ -108,7 +111,8 @@ TEST_F(FileGuardTest, SavesThatWouldDestroyAFileOfAnotherKindAskAndNoLeavesItByt
         {"tileset over the map", "", true, map,
          "island.bmp is a 12 \u00d7 8 map of Demo; replace it with the 8 \u00d7 8 tileset?"},
         {"tileset over another picture", "", true, dir.File("wide.bmp"),
-         "wide.bmp is a 24 \u00d7 16 picture, not a 8 \u00d7 8 tileset of Demo; replace it with the 8 \u00d7 8 tileset?"},
+         "wide.bmp is a 24 \u00d7 16 picture, not a 8 \u00d7 8 tileset of Demo; replace it with the 8 \u00d7 8 "
+         "tileset?"},
         {"tileset over a file that is no picture", "", true, dir.File("notes.txt"),
          "notes.txt is not a BMP picture; replace it with the 8 \u00d7 8 tileset?"},
         {"map of another size cut into the tileset", dir.File("wide.bmp"), true, tiles,
@@ -179,13 +183,21 @@ TEST_F(FileGuardTest, LoadTilesetTellsWhatDoesNotFitWithCounts)
         std::string status;
         std::string message;  // empty: none
     } cases[] = {
-        {"short index table", {3, 0}, tiles, "The index table names tiles for 2 of 6 cells; the rest stay black.",
+        {"short index table",
+         {3, 0},
+         tiles,
+         "The index table names tiles for 2 of 6 cells; the rest stay black.",
          "The index table names tiles for 2 of 6 cells; the rest stay black."},
-        {"tileset of another size", {3, 0, 2, 1, 0, 3}, dir.File("big.bmp"),
+        {"tileset of another size",
+         {3, 0, 2, 1, 0, 3},
+         dir.File("big.bmp"),
          "The tileset is 12 \u00d7 8 pixels; a tileset of Demo is 8 \u00d7 8 (2 \u00d7 2 tiles of 4 pixels).",
          "The tileset is 12 \u00d7 8 pixels; a tileset of Demo is 8 \u00d7 8 (2 \u00d7 2 tiles of 4 pixels)."},
-        {"cells past the tileset", {3, 9, 2, 1, 7, 3}, tiles,
-         "2 of 6 cells name tiles past the tileset's last tile; they stay black.", ""},
+        {"cells past the tileset",
+         {3, 9, 2, 1, 7, 3},
+         tiles,
+         "2 of 6 cells name tiles past the tileset's last tile; they stay black.",
+         ""},
         {"all fits", {3, 0, 2, 1, 0, 3}, tiles, "", ""},
     };
     for (const auto& c : cases) {
@@ -216,7 +228,10 @@ TEST_F(FileGuardTest, StoppedWorkLeavesTheShownMapAndEveryFileAsTheyWere)
         const char* how;
         std::function<void()> stop;
     } stops[] = {
-        {"Esc", [this] { QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier)); }},
+        {"Esc",
+         [this] {
+             QCoreApplication::postEvent(form.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+         }},
         {"Cancel button", [this] { form->CancelButton->click(); }},
         {"closing the window", [this] { form->close(); }},
     };

@@ -107,8 +107,8 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)
     EXPECT_EQ(Captions(form->GameMenu->actions()), (QStringList{"Indexed", "Sequential"}));
     // The divisors, then, past a separator, the zooms above full size.
     EXPECT_EQ(Captions(form->ZoomMenu->actions()),
-              (QStringList{"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8", "1:9", "1:10", "1:12", "1:16", "1:24",
-                           "1:32", "1:64", "", "2:1", "4:1", "8:1"}));
+              (QStringList{"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8", "1:9", "1:10", "1:12", "1:16",
+                           "1:24", "1:32", "1:64", "", "2:1", "4:1", "8:1"}));
     for (QMenu* menu : {form->GameMenu, form->ZoomMenu}) {
         const QList<QAction*> entries = menu->actions();
         for (int i = 0; i < entries.size() && i < 15; ++i) {

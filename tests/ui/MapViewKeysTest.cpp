@@ -23,7 +23,8 @@ protected:
     {
         WindowFixture::SetUp();
         Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
-        WriteBmp(dir.File("map.bmp"), 3200, 1600, 24, [](int x, int y) { return (x / 32 + y / 32) % 2 ? 0xFFFFFFu : 0u; });
+        WriteBmp(dir.File("map.bmp"), 3200, 1600, 24,
+                 [](int x, int y) { return (x / 32 + y / 32) % 2 ? 0xFFFFFFu : 0u; });
         services.openAnswers.push_back(dir.File("map.bmp"));
         form->LoadMap1->trigger();
         form->resize(400, 300);
@@ -47,9 +48,9 @@ TEST_F(MapViewKeysTest, ArrowsPagesHomeAndEndScrollTheMap)
         Qt::KeyboardModifiers modifiers;
         int across, down;  // -1: the maximum
     } steps[] = {
-        {Qt::Key_Right, Qt::NoModifier, 100, 0},  {Qt::Key_Down, Qt::NoModifier, 100, 100},
-        {Qt::Key_Left, Qt::NoModifier, 0, 100},   {Qt::Key_Up, Qt::NoModifier, 0, 0},
-        {Qt::Key_End, Qt::NoModifier, 0, -1},     {Qt::Key_Home, Qt::NoModifier, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 100, 0},    {Qt::Key_Down, Qt::NoModifier, 100, 100},
+        {Qt::Key_Left, Qt::NoModifier, 0, 100},     {Qt::Key_Up, Qt::NoModifier, 0, 0},
+        {Qt::Key_End, Qt::NoModifier, 0, -1},       {Qt::Key_Home, Qt::NoModifier, 0, 0},
         {Qt::Key_End, Qt::ControlModifier, -1, -1}, {Qt::Key_Home, Qt::ControlModifier, 0, 0},
     };
     for (const auto& s : steps) {

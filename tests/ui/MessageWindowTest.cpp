@@ -132,8 +132,8 @@ TEST_F(MessageWindowTest, QuestionsAnswerNoToEnterAndEscAndYesToY)
     } answers[] = {{Qt::Key_Return, false}, {Qt::Key_Escape, false}, {Qt::Key_N, false}, {Qt::Key_Y, true}};
     for (const auto& a : answers) {
         bool yes = !a.yes;
-        const Seen seen = Answer([&] { yes = AskQuestion(nullptr, "tiles.bmp is a tileset; replace it?\r\nSure?"); },
-                                 a.key);
+        const Seen seen =
+            Answer([&] { yes = AskQuestion(nullptr, "tiles.bmp is a tileset; replace it?\r\nSure?"); }, a.key);
         EXPECT_EQ(yes, a.yes) << a.key;
         EXPECT_EQ(seen.title, "Tesselvar");
         EXPECT_EQ(seen.text, "tiles.bmp is a tileset; replace it?\nSure?");
@@ -153,8 +153,8 @@ TEST_F(MessageWindowTest, ASaveReportsTextCanBeSelectedAndItsCsvSaved)
                 flags = label->textInteractionFlags();
             csvButton = box && box->findChild<QAbstractButton*>(QStringLiteral("SaveAsCsv"));
         });
-        const Seen seen = Answer([&] { ShowReportWindow(nullptr, "1 tile was painted differently.", csv); },
-                                 Qt::Key_Escape);
+        const Seen seen =
+            Answer([&] { ShowReportWindow(nullptr, "1 tile was painted differently.", csv); }, Qt::Key_Escape);
         EXPECT_EQ(seen.text, "1 tile was painted differently.");
         EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
         EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));

@@ -28,7 +28,7 @@ public:
     std::vector<Shown> messages, errors;            // errors hold the report text
     std::deque<bool> answers;                       // to the questions; none left: No, the default
     std::vector<std::string> questions;
-    std::vector<std::string> reportCsv;             // a save report's text goes to messages, its CSV here
+    std::vector<std::string> reportCsv;  // a save report's text goes to messages, its CSV here
 
     std::optional<std::string> OpenFileName(QWidget*, const std::string& lastFileName) override;
     std::optional<std::string> SaveFileName(QWidget*, const std::string& lastFileName) override;
