@@ -51,6 +51,10 @@ Raster ReadBmp(const void* data, std::size_t size);
 // raises "Cannot open file %s".
 Raster ReadBmpFile(const std::string& fileName);
 
+// Gives raster, read from fileName a few rows at a time, the Origin that ReadBmpFile
+// gives; nothing when the file no longer describes the raster's size and format.
+void KeepBmpFileOrigin(const std::string& fileName, Raster& raster);
+
 // The file and info headers, masks and colour table that WriteBmpFile puts before the rows.
 std::string BmpHeaders(const Raster& raster);
 

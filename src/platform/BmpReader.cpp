@@ -278,6 +278,22 @@ Raster ReadBmp(ByteSource& source)
     return raster;
 }
 
+void KeepBmpFileOrigin(const std::string& fileName, Raster& raster)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
+    if (!file)
+        return;
+    FileSource source(file.get());
+    Raster format;
+    try {
+        const BmpLayout layout = bmp::ReadBmpFormat(source, format);
+        if (format.Width == raster.Width && format.Height == raster.Height && SameFormat(format, raster))
+            KeepOrigin(source, layout, raster);
+    } catch (const Error&) {
+        // Changed since it was read: the raster is written with headers of its own.
+    }
+}
+
 Raster ReadBmp(const void* data, std::size_t size)
 {
     MemorySource source(data, size);

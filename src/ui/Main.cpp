@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "conversion/MissingIndex.h"
+#include "conversion/PictureTransfer.h"
 #include "conversion/ProfileConversion.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
@@ -458,7 +459,10 @@ void TMainForm::LoadMap1Click()
         return;
     BusyCursor busy;
     Picture picture;
-    picture.LoadFromFile(OpenDialog.FileName);
+    {
+        Work work(*this);
+        picture = LoadPictureInBands(OpenDialog.FileName, *ProgressBar);
+    }
     ShowNewMap(std::move(picture), nullptr);
     RememberedFile(mapFiles_) = OpenDialog.FileName;
     ShowFileName(OpenDialog.FileName);
@@ -496,7 +500,10 @@ void TMainForm::SaveAsMap1Click()
         !GoOn(MapOverTileset(CurrentProfile(), SaveDialog.FileName, SizeOf(MapImage->Picture()))))
         return;
     BusyCursor busy;
-    MapImage->Picture().SaveToFile(SaveDialog.FileName);
+    {
+        Work work(*this);
+        SavePictureInBands(MapImage->Picture(), SaveDialog.FileName, *ProgressBar);
+    }
     RememberedFile(mapFiles_) = SaveDialog.FileName;
     ShowFileName(SaveDialog.FileName);
 }

@@ -237,7 +237,17 @@ TEST_F(FileGuardTest, StoppedWorkLeavesTheShownMapAndEveryFileAsTheyWere)
     };
     for (const auto& stop : stops) {
         SCOPED_TRACE(stop.how);
-        for (QAction* command : {form->LoadTiles1, form->SaveAsTileset1}) {
+        const struct {
+            QAction* command;
+            std::deque<std::optional<std::string>>& answers;
+            std::string file;
+        } commands[] = {
+            {form->LoadTiles1, services.openAnswers, dir.File("other.bmp")},
+            {form->SaveAsTileset1, services.saveAnswers, tiles},
+            {form->LoadMap1, services.openAnswers, dir.File("other.bmp")},
+            {form->SaveAsMap1, services.saveAnswers, map},
+        };
+        for (const auto& [command, answers, file] : commands) {
             SCOPED_TRACE(command->objectName().toStdString());
             bool shownWhileWorking = false;
             const auto connection = QObject::connect(form->ProgressBar, &QProgressBar::valueChanged, [&](int value) {
@@ -246,8 +256,7 @@ TEST_F(FileGuardTest, StoppedWorkLeavesTheShownMapAndEveryFileAsTheyWere)
                 shownWhileWorking = form->CancelButton->isVisibleTo(form.get()) && !form->MainMenu1->isEnabled();
                 stop.stop();
             });
-            (command == form->LoadTiles1 ? services.openAnswers : services.saveAnswers)
-                .push_back(command == form->LoadTiles1 ? dir.File("other.bmp") : tiles);
+            answers.push_back(file);
             command->trigger();
             QObject::disconnect(connection);
             EXPECT_TRUE(shownWhileWorking);
