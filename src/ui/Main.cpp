@@ -445,10 +445,14 @@ void TMainForm::LoadTiles1Click()
             Work work(*this);
             picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
         }
-        findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
         ShowNewMap(std::move(picture), std::move(mapBitmap));
         RememberedFile(tilesetFiles_) = OpenDialog.FileName;
         ShowFileName(OpenDialog.FileName);
+        try {
+            findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
+        } catch (const Error&) {
+            // The files changed since the map was built from them: the map stands, without findings.
+        }
     }
     TellFindings(findings);
 }
