@@ -24,6 +24,8 @@ public:
     std::optional<std::string> SelectDirectory(QWidget*, const std::string&) override { return std::nullopt; }
     void ShowMessage(QWidget*, const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     void ShowErrorReport(QWidget*, const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+    bool Ask(QWidget*, const std::string&) override { return false; }
+    void ShowSaveReport(QWidget*, const std::string&, const std::string&) override {}
 };
 
 void Wait(int milliseconds)

@@ -8,6 +8,7 @@
 #include "platform/Utf8Path.h"
 #include "profiles/Profiles.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -70,6 +71,18 @@ void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<Co
 std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup)
 {
     return {{"the settings file", SettingsFile(options)}, {"the game's index table", setup.indexPath}};
+}
+
+void Refuse(const ReplaceFinding& finding)
+{
+    throw Error(finding.Fact, "Nothing was written; add --force to " + finding.Action);
+}
+
+void Warn(const std::vector<LoadFinding>& findings)
+{
+    for (const LoadFinding& finding : findings)
+        std::fprintf(stderr, "warning: %s\n", finding.Text.c_str());
+    std::fflush(stderr);
 }
 
 void NothingWritten(const std::string& fileName, const std::string& why)

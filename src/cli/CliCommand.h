@@ -2,6 +2,7 @@
 // settings file and the lookup of a profile by name.
 #pragma once
 
+#include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "profiles/GameInfo.h"
 
@@ -61,6 +62,12 @@ void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<Co
 // The inputs every conversion reads besides its picture: the settings file and the
 // profile's index table, if it has one.
 std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup);
+
+// The refusal to destroy a file of another kind: what it is, and that --force replaces it.
+[[noreturn]] void Refuse(const ReplaceFinding& finding);
+
+// Each finding as "warning: ..." on standard error.
+void Warn(const std::vector<LoadFinding>& findings);
 
 // The failure of a conversion that ran but had no pixels to write to fileName.
 [[noreturn]] void NothingWritten(const std::string& fileName, const std::string& why);

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "conversion/PictureFit.h"
 #include "conversion/ProfileConversion.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
@@ -19,7 +20,21 @@ struct MapToTilesArgs {
     std::string base;    // --base: the tileset to start from; empty: the output file, if it is one
     bool noBase = false;  // --no-base: cut the map into a new tileset
     std::string report;  // --report: CSV of the tiles painted differently in different cells
+    bool force = false;  // --force: replace a TILESET that is not a tileset of the game's size
+    bool anySize = false;  // --any-size: cut a MAP that is not of the game's map size
 };
+
+// The window asks before these; the command line refuses unless told.
+void CheckFiles(const TGameInfo& game, const MapToTilesArgs& args)
+{
+    const FileLook map = LookAtFile(args.map);
+    if (map.Picture && !args.anySize)
+        if (const auto finding = MapSizeMismatch(game, *map.Picture))
+            throw Error(finding->Fact, "Nothing was written; add --any-size to cut it all the same");
+    if (!args.force)
+        if (const auto finding = TilesetOverOther(game, args.tileset))
+            Refuse(*finding);
+}
 
 BaseTileset ChooseBase(const TGameInfo& game, const MapToTilesArgs& args)
 {
@@ -67,6 +82,7 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
     const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
     RefuseMapToTilesOverlaps(options, setup, args);
+    CheckFiles(setup.game, args);
     const std::unique_ptr<ReplacingFileWriter> reportWriter = OpenReport(args.report);
     OutOfTilesCount messages;
     SaveReport report;
@@ -106,6 +122,10 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
     command->add_option("--report", args->report,
                         "Write the tiles painted differently in different map cells to this CSV file "
                         "(tile,column,row,kept)");
+    command->add_flag("--force", args->force,
+                      "Replace TILESET even when it is not a tileset of the game's size (a map, another picture, "
+                      "another file)");
+    command->add_flag("--any-size", args->anySize, "Cut MAP even when it is not of the game's map size");
     return {command, [&options, args] { MapToTilesRun(options, *args); }};
 }
 

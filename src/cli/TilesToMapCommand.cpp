@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "conversion/PictureFit.h"
 #include "conversion/ProfileConversion.h"
 #include "conversion/StreamedConversions.h"
 
@@ -13,6 +14,7 @@ namespace {
 struct TilesToMapArgs {
     std::string tileset;
     std::string map;
+    bool force = false;  // --force: replace a MAP that is a tileset of the game's size
 };
 
 void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
@@ -21,6 +23,11 @@ void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
     std::vector<CommandFile> inputs = ProfileInputs(options, setup);
     inputs.push_back({"TILESET", args.tileset});
     RefuseOverlaps(inputs, {{"MAP", args.map}});
+    if (!args.force)
+        if (const auto finding = MapOverTileset(&setup.game, args.map, MapSizeOf(setup.game)))
+            Refuse(*finding);
+    const std::vector<LoadFinding> findings =
+        TilesetLoadFindings(setup.game, LookAtFile(args.tileset), setup.indexPath);
     OutOfTilesCount messages;
     {
         TerminalProgress progress;
@@ -28,6 +35,7 @@ void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
             NothingWritten(args.map, "the map has no pixels");
     }
     messages.Report(setup.game, stderr);
+    Warn(findings);
 }
 
 }  // namespace
@@ -39,6 +47,7 @@ CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
     command->add_option("MAP", args->map, "Map BMP file to write")->required();
+    command->add_flag("--force", args->force, "Replace MAP even when it is a tileset of the game's size");
     return {command, [&options, args] { TilesToMapRun(options, *args); }};
 }
 

@@ -320,6 +320,7 @@ void PaintedCells::WriteWinners()
             CopyRect(candidates_, Rect{cx, cy, cx + width, at.Y + r.y1}, tiles_, tx, ty);
             continue;
         }
+        const std::int64_t inexactBefore = report_.InexactPixels;
         for (std::int32_t y = 0; y < r.y1 - r.y0; ++y) {
             const std::uint8_t* from = candidates_.Row(cy + y);
             std::uint8_t* to = tiles_.Row(ty + y);
@@ -332,6 +333,8 @@ void PaintedCells::WriteWinners()
                     report_.InexactPixels += colors[i] != written[i] ? 1 : 0;
             }
         }
+        if (report_.InexactPixels > inexactBefore)
+            report_.InexactTiles.push_back(p.tileRow * game_.TilesWidth + p.tileColumn);
     }
 }
 

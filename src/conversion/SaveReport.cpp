@@ -1,5 +1,9 @@
 #include "conversion/SaveReport.h"
 
+#include "platform/Errors.h"
+#include "platform/ReplacingFileWriter.h"
+
+#include <algorithm>
 #include <cstddef>
 
 namespace tesselvar {
@@ -54,15 +58,33 @@ std::string InexactSentence(std::int64_t pixels, bool colorTable)
     return std::to_string(pixels) + " pixels had colours that " + holder + "; the nearest colours were used.";
 }
 
+// "They are in tile 4." / "They are in tiles 1, 2, 3, 4 and 5, and 6 more."
+std::string InexactTilesSentence(const std::vector<std::int32_t>& tiles)
+{
+    const std::size_t count = tiles.size();
+    const std::size_t named = std::min(count, TilesNamed);
+    std::string text = count == 1 ? "They are in tile " : "They are in tiles ";
+    for (std::size_t i = 0; i < named; ++i)
+        text += (i == 0 ? "" : (i + 1 == named && count <= TilesNamed) ? " and " : ", ") + std::to_string(tiles[i]);
+    if (count > TilesNamed)
+        text += ", and " + std::to_string(count - TilesNamed) + " more";
+    return text + ".";
+}
+
 }  // namespace
 
 std::vector<std::string> ReportSentences(const SaveReport& report)
 {
     std::vector<std::string> sentences;
-    if (!report.Conflicts.empty())
+    if (!report.Conflicts.empty()) {
         sentences.push_back(ConflictSentence(report.Conflicts));
+        sentences.push_back("The last painted cell is the last in cell order: column by column from the left, each "
+                            "column from top to bottom.");
+    }
     if (report.InexactPixels > 0)
         sentences.push_back(InexactSentence(report.InexactPixels, report.TilesetHasColorTable));
+    if (!report.InexactTiles.empty())
+        sentences.push_back(InexactTilesSentence(report.InexactTiles));
     return sentences;
 }
 
@@ -82,6 +104,15 @@ std::string ReportCsv(const SaveReport& report)
             text += std::to_string(c.Tile) + "," + std::to_string(c.Cells[i].Column) + "," +
                     std::to_string(c.Cells[i].Row) + "," + (i + 1 == c.Cells.size() ? "1" : "0") + "\n";
     return text;
+}
+
+void WriteReportFile(const std::string& text, const std::string& fileName)
+{
+    ReplacingFileWriter writer(fileName);
+    if (!writer.Open())
+        throw Error(Messages::CannotCreateFile(fileName));
+    if (!writer.Write(text.data(), text.size()) || !writer.Commit())
+        throw Error(Messages::StreamWrite);
 }
 
 }  // namespace tesselvar

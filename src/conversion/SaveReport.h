@@ -24,13 +24,15 @@ struct TileConflict {
 struct SaveReport {
     std::vector<TileConflict> Conflicts;  // by tile number
     std::int64_t InexactPixels = 0;       // written as the nearest colour the tileset can hold
+    std::vector<std::int32_t> InexactTiles;  // the tiles that hold them, by tile number
     bool TilesetHasColorTable = true;     // words the colour sentence
 
     bool Empty() const { return Conflicts.empty() && InexactPixels == 0; }
 };
 
-// The report in sentences, one for conflicts and one for inexact colours, each
-// only when there is something to say; the first five conflicting tiles are named.
+// The report in sentences, each only when there is something to say: the conflicts,
+// naming the first five tiles, and what "last" means there; the inexact colours, and
+// the first five tiles that hold them.
 std::vector<std::string> ReportSentences(const SaveReport& report);
 
 // The sentences as one message for the window; empty when there is nothing to report.
@@ -39,5 +41,8 @@ std::string ReportMessage(const SaveReport& report);
 // The report as CSV: a header line "tile,column,row,kept" and one line per edited
 // cell of each conflicting tile, kept 1 for the cell that was kept, else 0.
 std::string ReportCsv(const SaveReport& report);
+
+// Writes text (the CSV) to fileName, replacing it; "Cannot create file %s" or "Stream write error".
+void WriteReportFile(const std::string& text, const std::string& fileName);
 
 }  // namespace tesselvar

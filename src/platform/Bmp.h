@@ -20,6 +20,9 @@
 // Write: the raster's own format and colour table, a 40-byte header (bit
 // fields only where the masks are not the default ones; a 108-byte header when
 // there is an alpha mask), rows bottom-up with padding, streamed row by row.
+// A raster read from an uncompressed bottom-up file that its rows end is written
+// with that file's own headers (Raster::Origin) while it keeps the file's size and
+// format: saved over its own file, it changes the pixels only.
 #pragma once
 
 #include "platform/ByteSource.h"
@@ -47,6 +50,10 @@ Raster ReadBmp(const void* data, std::size_t size);
 // Reads a BMP file; a file that cannot be opened, or is not a regular file,
 // raises "Cannot open file %s".
 Raster ReadBmpFile(const std::string& fileName);
+
+// Gives raster, read from fileName a few rows at a time, the Origin that ReadBmpFile
+// gives; nothing when the file no longer describes the raster's size and format.
+void KeepBmpFileOrigin(const std::string& fileName, Raster& raster);
 
 // The file and info headers, masks and colour table that WriteBmpFile puts before the rows.
 std::string BmpHeaders(const Raster& raster);

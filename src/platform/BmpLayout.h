@@ -4,18 +4,38 @@
 #pragma once
 
 #include "platform/ByteSource.h"
+#include "platform/Errors.h"
 #include "platform/Raster.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tesselvar::bmp {
 
 enum Compression : std::uint32_t { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
-[[noreturn]] void NotValid();   // "Bitmap image is not valid"
-[[noreturn]] void ReadError();  // "Stream read error"
+// "Bitmap image is not valid" and "Stream read error", with why in plain words as the
+// detail line: the header field that is wrong, or how early the file ends.
+[[noreturn]] void NotValid(const std::string& why);
+[[noreturn]] void ReadError(const std::string& why);
+inline constexpr const char* EndsEarly = "The file ends early";
+
+// Runs read() on the named file; "Bitmap image is not valid" names the file before its why.
+template <class Read>
+auto NamingFile(const std::string& fileName, const Read& read)
+{
+    try {
+        return read();
+    } catch (const StreamError&) {
+        throw;  // the picture loader names the file in the message itself
+    } catch (const Error& error) {
+        if (std::string(error.what()) == Messages::BitmapNotValid)
+            throw Error(error.what(), fileName + ": " + error.Detail());
+        throw;
+    }
+}
 
 // What the file and info headers say, checked to describe a picture we read.
 struct BmpLayout {

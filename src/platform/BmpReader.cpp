@@ -17,15 +17,17 @@ namespace tesselvar {
 
 namespace bmp {
 
-void NotValid() { throw Error(Messages::BitmapNotValid); }
-void ReadError() { throw StreamError(Messages::StreamRead); }
+void NotValid(const std::string& why) { throw Error(Messages::BitmapNotValid, why); }
+void ReadError(const std::string& why) { throw StreamError(Messages::StreamRead, why); }
 
 namespace {
 
-void ReadExact(ByteSource& source, void* out, std::size_t size)
+std::string N(std::uint64_t n) { return std::to_string(n); }
+
+void ReadExact(ByteSource& source, void* out, std::size_t size, const char* what)
 {
     if (!source.Read(out, size))
-        ReadError();
+        ReadError(std::string(EndsEarly) + " inside its " + what + " (the file has " + N(source.Size()) + " bytes)");
 }
 
 BmpLayout ReadHeaders(ByteSource& source)
@@ -33,19 +35,21 @@ BmpLayout ReadHeaders(ByteSource& source)
     BmpLayout l;
     l.fileSize = source.Size();
     std::uint8_t fileHeader[14];
-    ReadExact(source, fileHeader, sizeof fileHeader);
+    ReadExact(source, fileHeader, sizeof fileHeader, "file header");
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
-        NotValid();
+        NotValid("it does not begin with the letters BM that begin every BMP file");
     l.pixelOffset = LoadU32(fileHeader + 10);
 
     std::uint8_t* info = l.info;
-    ReadExact(source, info, 4);
+    ReadExact(source, info, 4, "info header");
     l.headerSize = LoadU32(info);
     switch (l.headerSize) {
     case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
-    default: NotValid();
+    default:
+        NotValid("its info header size field is " + N(l.headerSize) +
+                 "; BMP info headers are 12, 16, 40, 52, 56, 64, 108 or 124 bytes");
     }
-    ReadExact(source, info + 4, l.headerSize - 4);
+    ReadExact(source, info + 4, l.headerSize - 4, "info header");
     l.os2 = l.headerSize == 12 || l.headerSize == 16 || l.headerSize == 64;
 
     unsigned planes = 0;
@@ -65,28 +69,39 @@ BmpLayout ReadHeaders(ByteSource& source)
     }
     l.topDown = l.height < 0;
     l.height = l.topDown ? -l.height : l.height;
-    if (planes != 1 || l.width <= 0 || l.height <= 0 || l.height > std::numeric_limits<std::int32_t>::max())
-        NotValid();
+    if (planes != 1)
+        NotValid("its colour planes field is " + N(planes) + "; it must be 1");
+    if (l.width <= 0)
+        NotValid("its width field is " + std::to_string(l.width) + " pixels");
+    if (l.height <= 0 || l.height > std::numeric_limits<std::int32_t>::max())
+        NotValid("its height field is " + std::to_string(l.topDown ? -l.height : l.height) + " pixels");
     const unsigned bits = l.bits;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        NotValid();
+        NotValid("its bits per pixel field is " + N(bits) + "; BMP pictures have 1, 4, 8, 16, 24 or 32");
+    const auto compressionWrong = [&](const char* name, const std::string& needs) {
+        NotValid("its compression field is " + N(l.compression) + " (" + name + "), which needs " + needs +
+                 ", but it has " + N(bits) + " bits per pixel" + (l.topDown ? " and rows top-down" : ""));
+    };
     switch (l.compression) {
     case Uncompressed: break;
     case Rle8:
         if (bits != 8 || l.topDown)
-            NotValid();
+            compressionWrong("RLE8", "8 bits per pixel and rows bottom-up");
         break;
     case Rle4:
         if (bits != 4 || l.topDown)
-            NotValid();
+            compressionWrong("RLE4", "4 bits per pixel and rows bottom-up");
         break;
     case BitFields:
     case AlphaBitFields:
         // OS/2 uses these numbers for Huffman and RLE24, which we do not read.
-        if (l.os2 || (bits != 16 && bits != 32))
-            NotValid();
+        if (l.os2)
+            NotValid("its compression field is " + N(l.compression) +
+                     ", which in an OS/2 header means Huffman or RLE24 coding, not read here");
+        if (bits != 16 && bits != 32)
+            compressionWrong("bit fields", "16 or 32 bits per pixel");
         break;
-    default: NotValid();
+    default: NotValid("its compression field is " + N(l.compression) + ", a coding not read here");
     }
     return l;
 }
@@ -103,7 +118,7 @@ std::uint64_t ReadMasks(ByteSource& source, const BmpLayout& l, Raster& raster)
         std::memcpy(masks, l.info + 40, l.headerSize >= 56 ? 16 : 12);
     } else {
         const std::size_t count = l.compression == AlphaBitFields ? 16 : 12;
-        ReadExact(source, masks, count);
+        ReadExact(source, masks, count, "colour masks");
         tableStart += count;
     }
     raster.RedMask = LoadU32(masks);
@@ -111,8 +126,10 @@ std::uint64_t ReadMasks(ByteSource& source, const BmpLayout& l, Raster& raster)
     raster.BlueMask = LoadU32(masks + 8);
     raster.AlphaMask = LoadU32(masks + 12);
     const std::uint32_t all = raster.RedMask | raster.GreenMask | raster.BlueMask | raster.AlphaMask;
-    if ((raster.RedMask | raster.GreenMask | raster.BlueMask) == 0 || (l.bits == 16 && all > 0xFFFF))
-        NotValid();
+    if ((raster.RedMask | raster.GreenMask | raster.BlueMask) == 0)
+        NotValid("its red, green and blue colour masks are all 0");
+    if (l.bits == 16 && all > 0xFFFF)
+        NotValid("its colour masks reach past the 16 bits of a pixel");
     return tableStart;
 }
 
@@ -125,12 +142,12 @@ void ReadColorTable(ByteSource& source, const BmpLayout& l, std::uint64_t tableS
     std::uint64_t entries = l.colorsUsed ? l.colorsUsed : fullSize;
     if (entries > fullSize) {
         if (entries * entryBytes > l.fileSize)
-            NotValid();
+            NotValid("its colours used field is " + N(entries) + ", more colours than the file can hold");
         entries = fullSize;
     }
     entries = std::min(entries, (l.pixelOffset - tableStart) / entryBytes);
     std::vector<std::uint8_t> table(static_cast<std::size_t>(entries * entryBytes));
-    ReadExact(source, table.data(), table.size());
+    ReadExact(source, table.data(), table.size(), "colour table");
     raster.ColorTable.resize(static_cast<std::size_t>(entries));
     for (std::size_t i = 0; i < raster.ColorTable.size(); ++i) {
         const std::uint8_t* e = table.data() + i * entryBytes;
@@ -145,14 +162,20 @@ void CheckSize(const BmpLayout& l, const Raster& format)
 {
     const std::uint64_t stride = format.Stride;
     if (l.Rle()) {
-        if (!RleRasterAllowed(stride * static_cast<std::uint64_t>(l.height), l.fileSize))
-            NotValid();
+        const std::uint64_t bytes = stride * static_cast<std::uint64_t>(l.height);
+        if (!RleRasterAllowed(bytes, l.fileSize))
+            NotValid("its width and height fields (" + N(static_cast<std::uint64_t>(l.width)) + " x " +
+                     N(static_cast<std::uint64_t>(l.height)) + ") make " + N(bytes) +
+                     " bytes of pixels, far more than RLE data of a " + N(l.fileSize) + "-byte file can hold");
         return;
     }
     const std::uint64_t available = l.Available();
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(l.width) * l.bits + 7) / 8;
     if (available < lastRowBytes || static_cast<std::uint64_t>(l.height - 1) > (available - lastRowBytes) / stride)
-        ReadError();
+        ReadError(std::string(EndsEarly) + ": its " + N(static_cast<std::uint64_t>(l.width)) + " x " +
+                  N(static_cast<std::uint64_t>(l.height)) + " pixels need " +
+                  N(stride * static_cast<std::uint64_t>(l.height - 1) + lastRowBytes) + " bytes after byte " +
+                  N(l.pixelOffset) + ", where its pixels start, and it holds " + N(available));
 }
 
 }  // namespace
@@ -167,13 +190,15 @@ BmpLayout ReadBmpFormat(ByteSource& source, Raster& raster)
     SetDefaultMasks(raster);
     const std::uint64_t tableStart = ReadMasks(source, layout, raster);
     if (layout.pixelOffset > layout.fileSize)
-        ReadError();
+        ReadError(std::string(EndsEarly) + ": its pixel data offset field says the pixels start at byte " +
+                  N(layout.pixelOffset) + ", and the file has " + N(layout.fileSize) + " bytes");
     if (layout.pixelOffset < tableStart)
-        NotValid();
+        NotValid("its pixel data offset field (" + N(layout.pixelOffset) +
+                 ") points inside its headers, which end at byte " + N(tableStart));
     if (layout.bits <= 8)
         ReadColorTable(source, layout, tableStart, raster);
     if (!source.Seek(layout.pixelOffset))
-        ReadError();
+        ReadError(std::string(EndsEarly) + " before its pixels");
     raster.Stride = RowStride(raster.Width, raster.BitsPerPixel);
     CheckSize(layout, raster);
     return layout;
@@ -213,8 +238,31 @@ void ReadRows(ByteSource& source, const BmpLayout& l, Raster& raster)
             rows.push_back({raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left))});
         }
         if (!source.ReadSpans(rows.data(), rows.size()))
-            bmp::ReadError();
+            bmp::ReadError(std::string(bmp::EndsEarly) + " inside its pixels");
     }
+}
+
+// The file's headers, kept where writing them back before the same rows gives the same
+// file: uncompressed rows bottom-up that end the file, after at most MostHeaderBytes.
+void KeepOrigin(ByteSource& source, const BmpLayout& l, Raster& raster)
+{
+    constexpr std::uint32_t MostHeaderBytes = 64 * 1024;
+    const std::uint64_t rows = static_cast<std::uint64_t>(raster.Stride) * static_cast<std::uint64_t>(l.height);
+    if (l.Rle() || l.topDown || l.pixelOffset > MostHeaderBytes || l.Available() != rows)
+        return;
+    auto origin = std::make_shared<BmpOrigin>();
+    origin->Headers.resize(l.pixelOffset);
+    if (!source.Seek(0) || !source.Read(origin->Headers.data(), origin->Headers.size()))
+        return;
+    origin->Width = raster.Width;
+    origin->Height = raster.Height;
+    origin->BitsPerPixel = raster.BitsPerPixel;
+    origin->ColorTable = raster.ColorTable;
+    origin->RedMask = raster.RedMask;
+    origin->GreenMask = raster.GreenMask;
+    origin->BlueMask = raster.BlueMask;
+    origin->AlphaMask = raster.AlphaMask;
+    raster.Origin = std::move(origin);
 }
 
 }  // namespace
@@ -227,7 +275,24 @@ Raster ReadBmp(ByteSource& source)
         ReadRlePixels(source, layout, raster);
     else
         ReadRows(source, layout, raster);
+    KeepOrigin(source, layout, raster);
     return raster;
+}
+
+void KeepBmpFileOrigin(const std::string& fileName, Raster& raster)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(fileName));
+    if (!file)
+        return;
+    FileSource source(file.get());
+    Raster format;
+    try {
+        const BmpLayout layout = bmp::ReadBmpFormat(source, format);
+        if (format.Width == raster.Width && format.Height == raster.Height && SameFormat(format, raster))
+            KeepOrigin(source, layout, raster);
+    } catch (const Error&) {
+        // Changed since it was read: the raster is written with headers of its own.
+    }
 }
 
 Raster ReadBmp(const void* data, std::size_t size)
@@ -242,7 +307,7 @@ Raster ReadBmpFile(const std::string& fileName)
     if (!file)
         throw Error(Messages::CannotOpenFile(fileName), OpenCause(LastSystemError()));
     FileSource source(file.get());
-    return ReadBmp(source);
+    return bmp::NamingFile(fileName, [&source] { return ReadBmp(source); });
 }
 
 }  // namespace tesselvar

@@ -37,7 +37,7 @@ void RleDecoder::Fill(std::size_t wanted)
     position_ = 0;
     const auto more = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, buffer_.size() - end_));
     if (!source_.Read(buffer_.data() + end_, more))
-        ReadError();
+        ReadError(std::string(EndsEarly) + " inside its RLE data");
     end_ += more;
     unread_ -= more;
 }

@@ -13,6 +13,11 @@
 
 namespace tesselvar {
 
+namespace {
+// The size was checked against the file when it was opened.
+constexpr const char* ChangedWhileRead = "The file ends early: it was made shorter while it was read";
+}  // namespace
+
 class BmpRowReader::Impl {
 public:
     explicit Impl(const std::string& fileName) : file_(OpenRegularFile(fileName))
@@ -20,7 +25,7 @@ public:
         if (!file_)
             throw Error(Messages::CannotOpenFile(fileName), OpenCause(LastSystemError()));
         source_.emplace(file_.get());
-        layout_ = bmp::ReadBmpFormat(*source_, format_);
+        layout_ = bmp::NamingFile(fileName, [this] { return bmp::ReadBmpFormat(*source_, format_); });
         if (layout_.Rle())
             rle_.emplace(*source_, layout_.RleDataSize(), format_.Width, format_.Height, format_.BitsPerPixel,
                          format_.Stride);
@@ -48,10 +53,10 @@ public:
             // Only the last row may be cut short; the size check has made sure of that.
             const auto bytes = static_cast<std::size_t>(std::min<std::uint64_t>(stride, layout_.Available() - offset));
             if (seek_ && !source_->Seek(layout_.pixelOffset + offset))
-                bmp::ReadError();
+                bmp::ReadError(ChangedWhileRead);
             seek_ = false;
             if (!source_->Read(row, bytes))
-                bmp::ReadError();
+                bmp::ReadError(ChangedWhileRead);
             std::memset(row + bytes, 0, stride - bytes);
         }
         ++index_;
@@ -69,13 +74,13 @@ public:
         }
         const std::size_t stride = format_.Stride;
         if (seek_ && !source_->Seek(layout_.pixelOffset + static_cast<std::uint64_t>(index_) * stride))
-            bmp::ReadError();
+            bmp::ReadError(ChangedWhileRead);
         seek_ = false;
         spans_.clear();
         for (std::int32_t i = 0; i < count; ++i)
             spans_.push_back({rows[i], stride});
         if (!source_->ReadSpans(spans_.data(), spans_.size()))
-            bmp::ReadError();
+            bmp::ReadError(ChangedWhileRead);
         index_ += count;
     }
 

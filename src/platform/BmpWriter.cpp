@@ -31,6 +31,8 @@ void PutU32(std::string& out, std::uint32_t v)
 
 std::string BmpHeaders(const Raster& raster)
 {
+    if (OriginFits(raster))
+        return raster.Origin->Headers;
     const int bits = raster.BitsPerPixel;
     const bool masks = (bits == 16 || bits == 32) && !HasDefaultMasks(raster);
     const bool alpha = masks && raster.AlphaMask != 0;

@@ -119,6 +119,15 @@ void ZeroFillPixels(Raster& raster, std::size_t size)
     raster.Pixels = std::move(pixels);
 }
 
+bool OriginFits(const Raster& raster)
+{
+    const BmpOrigin* o = raster.Origin.get();
+    return o && o->Width == raster.Width && o->Height == raster.Height && o->BitsPerPixel == raster.BitsPerPixel &&
+           o->ColorTable == raster.ColorTable && o->RedMask == raster.RedMask && o->GreenMask == raster.GreenMask &&
+           o->BlueMask == raster.BlueMask && o->AlphaMask == raster.AlphaMask &&
+           raster.Stride == RowStride(raster.Width, raster.BitsPerPixel);
+}
+
 Raster NewRaster(std::int32_t width, std::int32_t height, int bitsPerPixel)
 {
     Raster r;

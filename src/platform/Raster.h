@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tesselvar {
@@ -26,6 +27,8 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+struct BmpOrigin;
+
 // Width x Height pixels of BitsPerPixel (1, 4, 8, 16, 24 or 32) bits, rows of
 // Stride bytes (padded to 4) in one buffer, top row first.
 struct Raster {
@@ -39,11 +42,28 @@ struct Raster {
     std::uint32_t AlphaMask = 0;
     std::size_t Stride = 0;
     std::vector<std::uint8_t> Pixels;
+    // The BMP file the raster was read from, where its headers can be written back (Bmp.h).
+    std::shared_ptr<const BmpOrigin> Origin;
 
     bool Empty() const { return Width <= 0 || Height <= 0; }
     std::uint8_t* Row(std::int32_t y) { return Pixels.data() + static_cast<std::size_t>(y) * Stride; }
     const std::uint8_t* Row(std::int32_t y) const { return Pixels.data() + static_cast<std::size_t>(y) * Stride; }
 };
+
+// The headers of a BMP file (every byte before its pixels) and the size and format
+// they describe: a raster that still has that size and format is written with them,
+// so header kind, resolution and colours used stay as the file had them.
+struct BmpOrigin {
+    std::string Headers;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    int BitsPerPixel = 0;
+    std::vector<RgbQuad> ColorTable;
+    std::uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0, AlphaMask = 0;
+};
+
+// Whether raster still has the size and format its origin's headers describe.
+bool OriginFits(const Raster& raster);
 
 // The handle by which the program refers to a raster it shares with a picture.
 // Shared ownership: a raster lives as long as anything still refers to it.

@@ -18,4 +18,14 @@ bool TFileDialog::Execute()
     return true;
 }
 
+std::string StartName(const std::string& lastFile, const std::string& folder)
+{
+    if (!lastFile.empty())
+        return lastFile;
+    if (folder.empty())
+        return {};
+    const QString native = QDir::toNativeSeparators(QString::fromStdString(folder));
+    return (native.endsWith(QDir::separator()) ? native : native + QDir::separator()).toStdString();
+}
+
 }  // namespace tesselvar

@@ -1,5 +1,5 @@
-// The open and save dialog components: each opens with the name last chosen in
-// it, and a chosen file's folder becomes the process's current directory.
+// The open and save dialog components: each opens with the name it is given, and
+// a chosen file's folder becomes the process's current directory.
 #pragma once
 
 #include <string>
@@ -15,6 +15,12 @@ public:
     enum class Kind { Open, Save };
     TFileDialog(Kind kind, UiServices& services, QWidget* owner) : kind_(kind), services_(&services), owner_(owner) {}
 
+    // Opens on start (StartName), then as Execute().
+    bool Execute(const std::string& start)
+    {
+        FileName = start;
+        return Execute();
+    }
     // True when the user chose a file; FileName then names it.
     bool Execute();
 
@@ -25,5 +31,9 @@ private:
     UiServices* services_;
     QWidget* owner_;
 };
+
+// Where a dialog opens: on lastFile when there is one, else in folder (a name
+// ending in the path separator), else in the current directory (empty).
+std::string StartName(const std::string& lastFile, const std::string& folder);
 
 }  // namespace tesselvar

@@ -1,6 +1,7 @@
 #include "ui/Main.h"
 
 #include "conversion/MissingIndex.h"
+#include "conversion/PictureTransfer.h"
 #include "conversion/ProfileConversion.h"
 #include "conversion/ProtectedFiles.h"
 #include "platform/Errors.h"
@@ -12,11 +13,14 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace tesselvar {
@@ -31,7 +35,7 @@ constexpr int ScrollLine = 100;
 constexpr int ProgressBarHeight = 16;
 constexpr int StartHintMargin = 8;
 
-// Menu captions take "&" literally: no entry has an access letter.
+// Entries named at run time (games) take "&" literally; the fixed ones carry access letters.
 QString Caption(const std::string& text)
 {
     return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -59,6 +63,12 @@ private:
     const TGameInfo& game_;
     bool shown_ = false;
 };
+
+PictureSize SizeOf(const Picture& picture)
+{
+    const RasterHandle& raster = picture.Bitmap();
+    return raster ? PictureSize{raster->Width, raster->Height} : PictureSize{};
+}
 
 }  // namespace
 
@@ -107,21 +117,26 @@ void TMainForm::CreateComponents()
     };
 
     MainMenu1 = named(menuBar(), "MainMenu1");
-    File1 = named(MainMenu1->addMenu(QStringLiteral("File")), "File1");
-    LoadTiles1 = named(File1->addAction(QStringLiteral("Load Tileset...")), "LoadTiles1");
-    LoadMap1 = named(File1->addAction(QStringLiteral("Load Map...")), "LoadMap1");
-    SaveAsTileset1 = named(File1->addAction(QStringLiteral("Save As Tileset...")), "SaveAsTileset1");
-    SaveAsMap1 = named(File1->addAction(QStringLiteral("Save As Map...")), "SaveAsMap1");
+    File1 = named(MainMenu1->addMenu(QStringLiteral("&File")), "File1");
+    LoadTiles1 = named(File1->addAction(QStringLiteral("&Load Tileset...")), "LoadTiles1");
+    LoadMap1 = named(File1->addAction(QStringLiteral("Load &Map...")), "LoadMap1");
+    SaveAsTileset1 = named(File1->addAction(QStringLiteral("Save As &Tileset...")), "SaveAsTileset1");
+    SaveAsMap1 = named(File1->addAction(QStringLiteral("Save &As Map...")), "SaveAsMap1");
     N2 = named(File1->addSeparator(), "N2");
-    Settings1 = named(File1->addAction(QStringLiteral("Settings...")), "Settings1");
+    Settings1 = named(File1->addAction(QStringLiteral("S&ettings...")), "Settings1");
     N1 = named(File1->addSeparator(), "N1");
-    Exit1 = named(File1->addAction(QStringLiteral("Exit")), "Exit1");
-    GameMenu = named(MainMenu1->addMenu(QStringLiteral("Game Mode")), "GameMenu");
-    ZoomMenu = named(MainMenu1->addMenu(QStringLiteral("Zoom")), "ZoomMenu");
-    View1 = named(MainMenu1->addMenu(QStringLiteral("View")), "View1");
+    Exit1 = named(File1->addAction(QStringLiteral("E&xit")), "Exit1");
+    GameMenu = named(MainMenu1->addMenu(QStringLiteral("&Game Mode")), "GameMenu");
+    ZoomMenu = named(MainMenu1->addMenu(QStringLiteral("&Zoom")), "ZoomMenu");
+    View1 = named(MainMenu1->addMenu(QStringLiteral("&View")), "View1");
     View1->menuAction()->setVisible(false);
-    Boundboxes1 = named(View1->addAction(QStringLiteral("Boundboxes")), "Boundboxes1");
-    About = named(MainMenu1->addAction(QStringLiteral("About")), "About");
+    Boundboxes1 = named(View1->addAction(QStringLiteral("&Boundboxes")), "Boundboxes1");
+    About = named(MainMenu1->addAction(QStringLiteral("&About")), "About");
+    LoadTiles1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    LoadMap1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    SaveAsTileset1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAsMap1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     handler(LoadTiles1, &TMainForm::LoadTiles1Click);
     handler(LoadMap1, &TMainForm::LoadMap1Click);
@@ -150,6 +165,7 @@ void TMainForm::CreateComponents()
     MapImage = new TMapImage(contents);
     MapImage->SetBounds(ImageLeft, ImageTop, ImageSize, ImageSize);
     ScrollBox->setWidget(contents);
+    ScrollBox->viewport()->installEventFilter(this);  // Ctrl+wheel zooms around the mouse
     startHint_ = new QLabel(ScrollBox->viewport());
     startHint_->setObjectName(QStringLiteral("StartHint"));
     startHint_->setTextFormat(Qt::PlainText);
@@ -157,9 +173,22 @@ void TMainForm::CreateComponents()
     startHint_->move(StartHintMargin, StartHintMargin);
     ProgressBar = named(new TProgressBar(client), "ProgressBar");
     ProgressBar->setFixedHeight(ProgressBarHeight);
+    CancelButton = named(new QPushButton(QStringLiteral("Cancel"), client), "CancelButton");
+    CancelButton->setFocusPolicy(Qt::NoFocus);
+    CancelButton->hide();
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelRequested_ = working_; });
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(0);
+    bottom->addWidget(ProgressBar, 1);
+    bottom->addWidget(CancelButton);
     layout->addWidget(ScrollBox, 1);
-    layout->addWidget(ProgressBar);
+    layout->addLayout(bottom);
     setCentralWidget(client);
+    shownFile_ = new QLabel(statusBar());
+    shownFile_->setObjectName(QStringLiteral("ShownFile"));
+    shownFile_->setTextFormat(Qt::PlainText);
+    statusBar()->addPermanentWidget(shownFile_);
+    UpdateCommands();
 }
 
 void TMainForm::FormCreate()
@@ -178,6 +207,7 @@ void TMainForm::FormCreate()
     BuildZoomMenu();
     UpdateCaption();
     UpdateStartHint();
+    UpdateCommands();
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -218,6 +248,24 @@ void TMainForm::BuildZoomMenu()
         ZoomMenu->addAction(entry);
         connect(entry, &QAction::triggered, this, [this, entry] { RunGuarded([this, entry] { ZoomClick(entry); }); });
     }
+    // Above full size, after the divisors: tags -1 (2:1), -2 (4:1), -3 (8:1).
+    ZoomMenu->addSeparator();
+    for (std::int32_t j = -1; j >= LowestZoomIndex; --j) {
+        auto* entry = new QAction(QStringLiteral("%1:1").arg(MagnifyFactors[static_cast<std::size_t>(-j - 1)]), this);
+        entry->setCheckable(true);
+        entry->setData(j);
+        entry->setActionGroup(zoomGroup_);
+        ZoomMenu->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, entry] { RunGuarded([this, entry] { ZoomClick(entry); }); });
+    }
+}
+
+QAction* TMainForm::ZoomEntry(std::int32_t index) const
+{
+    for (QAction* entry : zoomGroup_->actions())
+        if (Tag(entry) == index)
+            return entry;
+    return nullptr;
 }
 
 void TMainForm::UpdateCaption()
@@ -248,9 +296,8 @@ void TMainForm::ZoomClick(QAction* sender) { SetZoom(Tag(sender)); }
 
 void TMainForm::SetZoom(std::int32_t index)
 {
-    if (index < 0 || index >= static_cast<std::int32_t>(ZoomFactors.size()))
+    if (index < LowestZoomIndex || index > HighestZoomIndex)
         return;
-    const std::int32_t n = ZoomFactors[static_cast<std::size_t>(index)];
     std::int64_t width = 0;
     std::int64_t height = 0;
     if (const TGameInfo* game = CurrentProfile()) {
@@ -262,15 +309,17 @@ void TMainForm::SetZoom(std::int32_t index)
         height = raster->Height;
     }
     // Width first, then height, each keeping the other: the view is resized as two property changes.
-    MapImage->SetSize(ZoomedExtent(width, n), MapImage->height());
-    MapImage->SetSize(MapImage->width(), ZoomedExtent(height, n));
+    MapImage->SetSize(ExtentAtZoom(width, index), MapImage->height());
+    MapImage->SetSize(MapImage->width(), ExtentAtZoom(height, index));
     ZoomIndex = index;
-    ZoomMenu->actions().at(index)->setChecked(true);
+    ZoomEntry(index)->setChecked(true);
 }
 
 void TMainForm::FormKeyPress(QChar key)
 {
-    if (key == QLatin1Char('+'))
+    if (!zoomGroup_->isEnabled())
+        return;
+    if (key == QLatin1Char('+') || key == QLatin1Char('='))
         SetZoom(ZoomIndex - 1);
     else if (key == QLatin1Char('-'))
         SetZoom(ZoomIndex + 1);
@@ -278,6 +327,12 @@ void TMainForm::FormKeyPress(QChar key)
 
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
+    if (working_ && event->key() == Qt::Key_Escape) {
+        cancelRequested_ = true;
+        return;
+    }
+    if (ScrollKey(event))
+        return;
     const QString text = event->text();
     if (text.isEmpty()) {
         QMainWindow::keyPressEvent(event);
@@ -326,31 +381,97 @@ void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
     ScrollBox->verticalScrollBar()->setValue(0);
     SetZoom(0);
     startHint_->setVisible(MapImage->Picture().Empty());
+    UpdateCommands();
+}
+
+void TMainForm::UpdateCommands()
+{
+    const bool shown = !MapImage->Picture().Empty();
+    SaveAsTileset1->setEnabled(shown);
+    SaveAsMap1->setEnabled(shown);
+    if (zoomGroup_)
+        zoomGroup_->setEnabled(shown);
+}
+
+std::string& TMainForm::RememberedFile(std::map<std::string, std::string>& files)
+{
+    const TGameInfo* game = CurrentProfile();
+    return files[game ? game->Name : std::string()];
+}
+
+std::string TMainForm::DialogStart(std::map<std::string, std::string>& files)
+{
+    const TGameInfo* game = CurrentProfile();
+    return StartName(RememberedFile(files), game ? game->Path : std::string());
+}
+
+void TMainForm::ShowFileName(const std::string& fileName)
+{
+    shownFile_->setText(QString::fromStdString(FileNameOnly(fileName)));
+    shownFile_->setToolTip(QString::fromStdString(fileName));
+}
+
+void TMainForm::TellFindings(const std::vector<LoadFinding>& findings)
+{
+    std::string line;
+    std::string message;
+    for (const LoadFinding& finding : findings) {
+        line += (line.empty() ? "" : " ") + finding.Text;
+        if (finding.Message)
+            message += (message.empty() ? "" : "\r\n") + finding.Text;
+    }
+    if (line.empty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(QString::fromStdString(line));
+    if (!message.empty())
+        services_->ShowMessage(this, message);
 }
 
 void TMainForm::LoadTiles1Click()
 {
-    if (!RequireProfile() || !OpenDialog.Execute())
+    if (!RequireProfile() || !OpenDialog.Execute(DialogStart(tilesetFiles_)))
         return;
-    BusyCursor busy;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
-    if (!indexPath)
-        return;
-    RasterHandle mapBitmap;
-    FirstMessageOnly messages(*services_, this, game);
-    Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
-    ShowNewMap(std::move(picture), std::move(mapBitmap));
+    std::vector<LoadFinding> findings;
+    {
+        BusyCursor busy;
+        const TGameInfo game = *CurrentProfile();
+        const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
+        if (!indexPath)
+            return;
+        RasterHandle mapBitmap;
+        FirstMessageOnly messages(*services_, this, game);
+        Picture picture;
+        {
+            Work work(*this);
+            picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+        }
+        ShowNewMap(std::move(picture), std::move(mapBitmap));
+        RememberedFile(tilesetFiles_) = OpenDialog.FileName;
+        ShowFileName(OpenDialog.FileName);
+        try {
+            findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
+        } catch (const Error&) {
+            // The files changed since the map was built from them: the map stands, without findings.
+        }
+    }
+    TellFindings(findings);
 }
 
 void TMainForm::LoadMap1Click()
 {
-    if (!OpenDialog.Execute())
+    if (!OpenDialog.Execute(DialogStart(mapFiles_)))
         return;
     BusyCursor busy;
     Picture picture;
-    picture.LoadFromFile(OpenDialog.FileName);
+    {
+        Work work(*this);
+        picture = LoadPictureInBands(OpenDialog.FileName, *ProgressBar);
+    }
     ShowNewMap(std::move(picture), nullptr);
+    RememberedFile(mapFiles_) = OpenDialog.FileName;
+    ShowFileName(OpenDialog.FileName);
+    statusBar()->clearMessage();
 }
 
 bool TMainForm::RefuseProtectedFile(const std::string& fileName)
@@ -363,29 +484,42 @@ bool TMainForm::RefuseProtectedFile(const std::string& fileName)
 
 void TMainForm::SaveAsTileset1Click()
 {
-    if (!RequireProfile() || !SaveDialog.Execute() || RefuseProtectedFile(SaveDialog.FileName))
+    if (!RequireProfile() || !SaveDialog.Execute(DialogStart(tilesetFiles_)) ||
+        RefuseProtectedFile(SaveDialog.FileName))
         return;
     const TGameInfo game = *CurrentProfile();
     const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
     if (!indexPath)
+        return;
+    if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) || !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
     SaveReport report;
     {
         BusyCursor busy;
         FirstMessageOnly messages(*services_, this, game);
         const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
+        Work work(*this);
         report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
     }
+    RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     if (!report.Empty())
-        services_->ShowMessage(this, ReportMessage(report));
+        services_->ShowSaveReport(this, ReportMessage(report), report.Conflicts.empty() ? "" : ReportCsv(report));
 }
 
 void TMainForm::SaveAsMap1Click()
 {
-    if (!SaveDialog.Execute() || RefuseProtectedFile(SaveDialog.FileName))
+    if (!SaveDialog.Execute(DialogStart(mapFiles_)) || RefuseProtectedFile(SaveDialog.FileName))
+        return;
+    if (MapImage->Picture().Empty() ||
+        !GoOn(MapOverTileset(CurrentProfile(), SaveDialog.FileName, SizeOf(MapImage->Picture()))))
         return;
     BusyCursor busy;
-    MapImage->Picture().SaveToFile(SaveDialog.FileName);
+    {
+        Work work(*this);
+        SavePictureInBands(MapImage->Picture(), SaveDialog.FileName, *ProgressBar);
+    }
+    RememberedFile(mapFiles_) = SaveDialog.FileName;
+    ShowFileName(SaveDialog.FileName);
 }
 
 void TMainForm::Settings1Click() { EditSettings(); }

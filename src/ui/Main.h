@@ -1,6 +1,8 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
+#include "conversion/Cancelled.h"
+#include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
 #include "platform/Raster.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -22,9 +25,12 @@
 class QAction;
 class QLabel;
 class QActionGroup;
+class QCloseEvent;
+class QPushButton;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
+class QWheelEvent;
 
 namespace tesselvar {
 
@@ -85,11 +91,16 @@ public:
     const std::string& SettingsFileName() const { return iniFileName_; }
 
     // Runs one handler body; an error ends it and is shown in the default error report.
+    // While a command works, the events it lets through run no other handler.
     template <class Body>
     void RunGuarded(Body&& body) noexcept
     {
+        if (working_)
+            return;
         try {
             body();
+        } catch (const Cancelled&) {
+            ReportCancelled();
         } catch (const std::bad_alloc&) {
             ReportError(Messages::OutOfMemory);
         } catch (const std::exception& error) {
@@ -102,8 +113,13 @@ public:
     // The menu entry's index in its menu, held as its tag.
     static int Tag(const QAction* entry);
 
+    // The Cancel button beside the progress bar, shown while a command works.
+    QPushButton* CancelButton = nullptr;
+    bool Working() const { return working_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;                // MainWork.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;  // MainMenuKeys.cpp
 
 private:
@@ -111,6 +127,20 @@ private:
     void BuildGameMenu();
     void BuildZoomMenu();
     void ReportError(const std::string& message) noexcept;
+    // Long work (MainWork.cpp): the window repaints and takes Esc and the Cancel button,
+    // and nothing else, from the first step to the last; Cancelled stops it.
+    class Work {
+    public:
+        explicit Work(TMainForm& form);
+        ~Work();
+        Work(const Work&) = delete;
+        Work& operator=(const Work&) = delete;
+
+    private:
+        TMainForm& form_;
+    };
+    void Pump();
+    void ReportCancelled() noexcept;
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
@@ -122,6 +152,28 @@ private:
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.
     void ToggleFileMenu();
+    // The Zoom menu's entry for a zoom index.
+    QAction* ZoomEntry(std::int32_t index) const;
+    // Arrows, Page Up/Down, Home and End scroll the map; true when the key was one of them.
+    bool ScrollKey(QKeyEvent* event);  // MainView.cpp
+    // Ctrl+wheel over the map: one zoom step, the point under the mouse kept in place.
+    bool WheelZoom(QWheelEvent* event);  // MainView.cpp
+    // The saves and the zoom act only on a shown map: greyed out while there is none.
+    void UpdateCommands();
+    // The file each pair of commands last loaded or saved for the current game, and where
+    // their dialogs open: on it, else in the game's folder.
+    std::string& RememberedFile(std::map<std::string, std::string>& files);
+    std::string DialogStart(std::map<std::string, std::string>& files);
+    // Shows what a loaded tileset does not fit: all in the status bar, the weightier in a message.
+    void TellFindings(const std::vector<LoadFinding>& findings);
+    // The shown file's name, in the status bar.
+    void ShowFileName(const std::string& fileName);
+    // Asks before a finding's file is destroyed; true to go on (nothing found, or Yes).
+    template <class Finding>
+    bool GoOn(const std::optional<Finding>& finding)
+    {
+        return !finding || services_->Ask(this, finding->Question());
+    }
 
     UiServices* services_;
     std::string iniFileName_;
@@ -130,6 +182,11 @@ private:
     bool created_ = false;
     QLabel* startHint_ = nullptr;
     bool altAlone_ = false;  // Alt is down and no other key or button has been pressed since
+    std::map<std::string, std::string> tilesetFiles_;  // by game name
+    std::map<std::string, std::string> mapFiles_;
+    QLabel* shownFile_ = nullptr;
+    bool working_ = false;
+    bool cancelRequested_ = false;
 };
 
 // The one main window.

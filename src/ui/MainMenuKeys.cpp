@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QWheelEvent>
 
 namespace tesselvar {
 
@@ -36,6 +38,8 @@ void TMainForm::ToggleFileMenu()
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && watched == ScrollBox->viewport() && WheelZoom(static_cast<QWheelEvent*>(event)))
+        return true;
     if (type == QEvent::MouseButtonPress) {
         altAlone_ = false;
         return QMainWindow::eventFilter(watched, event);

@@ -1,9 +1,13 @@
 #include "ui/MessageWindow.h"
 
+#include "conversion/SaveReport.h"
+#include "platform/Errors.h"
 #include "ui/UiServices.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -43,6 +47,12 @@ QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidt
 
 namespace {
 
+// "768 × 480" is not broken across lines.
+QString KeepSizesTogether(QString text)
+{
+    return text.replace(QStringLiteral(" \u00d7 "), QStringLiteral("\u00a0\u00d7\u00a0"));
+}
+
 QScreen* ScreenOf(QWidget* owner)
 {
     QScreen* screen = owner ? owner->screen() : nullptr;
@@ -61,18 +71,62 @@ void CentreOnScreen(QWidget& window, QScreen* screen)
 
 }  // namespace
 
+namespace {
+
+// The message window's dialog, label and buttons; the caller adds more and runs it.
+struct MessageDialog {
+    QDialog dialog;
+    QLabel* label;
+    QDialogButtonBox* buttons;
+    QScreen* screen;
+    MessageDialog(QWidget* owner, const std::string& text);
+};
+
+}  // namespace
+
 void ShowMessageWindow(QWidget* owner, const std::string& text)
 {
-    QDialog dialog(owner);
+    MessageDialog message(owner, text);
+    CentreOnScreen(message.dialog, message.screen);
+    message.dialog.exec();  // Esc rejects, which closes it like OK
+}
+
+void ShowReportWindow(QWidget* owner, const std::string& text, const std::string& csv)
+{
+    MessageDialog message(owner, text);
+    message.label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (!csv.empty()) {
+        QPushButton* save = message.buttons->addButton(QStringLiteral("Save as &CSV..."), QDialogButtonBox::ActionRole);
+        save->setObjectName(QStringLiteral("SaveAsCsv"));
+        QObject::connect(save, &QPushButton::clicked, &message.dialog, [&message, &csv] {
+            const QString file = QFileDialog::getSaveFileName(&message.dialog, QStringLiteral("Save as CSV"),
+                                                              QDir::current().filePath(QStringLiteral("report.csv")),
+                                                              QStringLiteral("CSV (*.csv);;All Files (*)"));
+            if (file.isEmpty())
+                return;
+            try {
+                WriteReportFile(csv, QDir::toNativeSeparators(file).toStdString());
+            } catch (const std::exception& error) {
+                ShowErrorBox(&message.dialog, ErrorReportText(ErrorText(error)));
+            }
+        });
+    }
+    CentreOnScreen(message.dialog, message.screen);
+    message.dialog.exec();
+}
+
+MessageDialog::MessageDialog(QWidget* owner, const std::string& text) : dialog(owner)
+{
     dialog.setObjectName(QStringLiteral("MessageWindow"));
     dialog.setWindowTitle(QString::fromStdString(ApplicationTitle()));
-    auto* label = new QLabel(&dialog);
+    label = new QLabel(&dialog);
     label->setObjectName(QStringLiteral("MessageText"));
     label->setTextFormat(Qt::PlainText);
-    QScreen* screen = ScreenOf(owner);
+    screen = ScreenOf(owner);
     const int maxWidth = screen ? screen->geometry().width() / 2 : 640;
-    label->setText(WrapMessageLines(QString::fromStdString(text), label->font(), maxWidth).join(QLatin1Char('\n')));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    label->setText(WrapMessageLines(KeepSizesTogether(QString::fromStdString(text)), label->font(), maxWidth)
+                       .join(QLatin1Char('\n')));
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     buttons->setCenterButtons(true);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -80,8 +134,20 @@ void ShowMessageWindow(QWidget* owner, const std::string& text)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(label);
     layout->addWidget(buttons);
-    CentreOnScreen(dialog, screen);
-    dialog.exec();  // Esc rejects, which closes it like OK
+}
+
+bool AskQuestion(QWidget* owner, const std::string& question)
+{
+    QMessageBox box(
+        QMessageBox::Question, QString::fromStdString(ApplicationTitle()),
+        KeepSizesTogether(QString::fromStdString(question).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+        QMessageBox::Yes | QMessageBox::No, owner);
+    box.setObjectName(QStringLiteral("Question"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    CentreOnScreen(box, ScreenOf(owner));
+    return box.exec() == QMessageBox::Yes;
 }
 
 void ShowErrorBox(QWidget* owner, const std::string& text)

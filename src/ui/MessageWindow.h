@@ -18,6 +18,14 @@ QStringList WrapMessageLines(const QString& text, const QFont& font, int maxWidt
 // the screen's width, one OK answering Enter and Esc, centred on the screen.
 void ShowMessageWindow(QWidget* owner, const std::string& text);
 
+// Caption the application title, the question icon, Yes and No with No the default
+// (Enter and Esc answer No, Y and N choose), centred on the screen; true for Yes.
+bool AskQuestion(QWidget* owner, const std::string& question);
+
+// The message window of a save report: its text can be selected and copied, and when
+// csv is not empty a "Save as CSV..." button writes it to a file the user picks.
+void ShowReportWindow(QWidget* owner, const std::string& text, const std::string& csv);
+
 // Caption the application title, the stop icon, one OK, the text as given.
 void ShowErrorBox(QWidget* owner, const std::string& text);
 

@@ -27,6 +27,7 @@ void TProgressBar::StepIt()
     if (position > maximum())
         position = minimum() + (position - maximum());
     Show(static_cast<int>(std::clamp<long long>(position, minimum(), maximum())));
+    Pump();
 }
 
 void TProgressBar::StepBy(std::uint64_t count)
@@ -58,6 +59,7 @@ void TProgressBar::StepBy(std::uint64_t count)
         }
     }
     Show(minimum() + static_cast<int>(position));
+    Pump();
 }
 
 void TProgressBar::SetPosition(std::int32_t position) { Show(std::clamp(position, minimum(), maximum())); }
@@ -68,6 +70,12 @@ void TProgressBar::Show(int position)
         return;
     setValue(position);
     repaint();
+}
+
+void TProgressBar::Pump()
+{
+    if (pump_)
+        pump_();
 }
 
 }  // namespace tesselvar

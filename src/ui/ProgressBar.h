@@ -6,6 +6,8 @@
 
 #include <QProgressBar>
 
+#include <functional>
+
 namespace tesselvar {
 
 class TProgressBar : public QProgressBar, public ProgressDisplay {
@@ -21,9 +23,16 @@ public:
 
     std::int32_t Step() const { return step_; }
 
+    // Runs after each step has been painted, while a command works: the window takes
+    // its events there, and stops the work by raising Cancelled. Setting the position
+    // (0 when the work is done) does not run it.
+    void SetPump(std::function<void()> pump) { pump_ = std::move(pump); }
+
 private:
     void Show(int position);
+    void Pump();
     std::int32_t step_ = 10;
+    std::function<void()> pump_;
 };
 
 }  // namespace tesselvar

@@ -51,6 +51,13 @@ void QtUiServices::ShowErrorReport(QWidget* owner, const std::string& message)
     ShowErrorBox(owner, ErrorReportText(message));
 }
 
+void QtUiServices::ShowSaveReport(QWidget* owner, const std::string& text, const std::string& csv)
+{
+    ShowReportWindow(owner, text, csv);
+}
+
+bool QtUiServices::Ask(QWidget* owner, const std::string& question) { return AskQuestion(owner, question); }
+
 namespace {
 std::string applicationTitle;
 }  // namespace

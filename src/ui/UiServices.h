@@ -25,6 +25,14 @@ public:
 
     // The default error report for an error with this message (the full stop is added here).
     virtual void ShowErrorReport(QWidget* owner, const std::string& message) = 0;
+
+    // What a save could not keep as painted: the text, selectable, with OK and a button
+    // that saves csv (nothing when empty) to a file the user picks.
+    virtual void ShowSaveReport(QWidget* owner, const std::string& text, const std::string& csv) = 0;
+
+    // A question before a file of another kind is destroyed: Yes and No, No the default
+    // (Enter and Esc answer No). True for Yes.
+    virtual bool Ask(QWidget* owner, const std::string& question) = 0;
 };
 
 // The real dialogs and boxes.
@@ -35,6 +43,8 @@ public:
     std::optional<std::string> SelectDirectory(QWidget* owner, const std::string& startFolder) override;
     void ShowMessage(QWidget* owner, const std::string& text) override;
     void ShowErrorReport(QWidget* owner, const std::string& message) override;
+    bool Ask(QWidget* owner, const std::string& question) override;
+    void ShowSaveReport(QWidget* owner, const std::string& text, const std::string& csv) override;
 };
 
 // The application title: the caption of every message and error box.

@@ -183,7 +183,8 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         {{"tiles-to-map", ws.File("absent.bmp"), ws.File("out.bmp")},
          "Cannot open file " + ws.File("absent.bmp") + ".\nthe file does not exist\n"},
         {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")},
-         "Stream read error in file " + ws.File("empty.bmp") + ".\n"},
+         "Stream read error in file " + ws.File("empty.bmp") +
+             ".\nThe file ends early inside its file header (the file has 0 bytes)\n"},
         {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
          "Cannot create file " + ws.File("no folder/out.bmp") + ".\nthe folder does not exist\n"},
@@ -259,7 +260,8 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "1 tile was painted differently in different map cells; the last painted cell was kept: "
-                       "tile 5 at cells (0, 0) and (1, 1).\n");
+                       "tile 5 at cells (0, 0) and (1, 1).\nThe last painted cell is the last in cell order: column "
+                       "by column from the left, each column from top to bottom.\n");
     EXPECT_EQ(ReadText(ws.File("report.csv")), "tile,column,row,kept\n5,0,0,0\n5,1,1,1\n");
     const Raster written = LoadRaster(ws.File("new.bmp"));
     EXPECT_TRUE(SameSquare(written, 1, 1, map, 1, 1, Tile));

@@ -141,7 +141,9 @@ TEST_F(SaveOverBase, TwoDifferentEditsOfOneTileKeepTheLastAndReportBoth)
     EXPECT_EQ(report.Conflicts[0].Cells, (std::vector<CellAt>{{0, 0}, {1, 0}}));
     EXPECT_EQ(report.InexactPixels, 0);  // the table holds both colours
     EXPECT_EQ(ReportMessage(report), "1 tile was painted differently in different map cells; the last painted cell "
-                                     "was kept: tile 1 at cells (0, 0) and (1, 0).");
+                                     "was kept: tile 1 at cells (0, 0) and (1, 0).\r\nThe last painted cell is the "
+                                     "last in cell order: column by column from the left, each column from top to "
+                                     "bottom.");
     const Raster written = LoadRaster(dir.File("out.bmp"));
     EXPECT_TRUE(SameSquare(written, 1, 0, map, 1, 0, Tile));
     EXPECT_TRUE(SameSquare(written, 0, 0, LoadRaster(tiles), 0, 0, Tile));
@@ -208,7 +210,7 @@ TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCou
         EXPECT_TRUE(report.Conflicts.empty());
         EXPECT_EQ(report.InexactPixels, 3);
         EXPECT_EQ(ReportMessage(report), "3 pixels had colours that the tileset's colour table does not hold; the "
-                                         "nearest colours were used.");
+                                         "nearest colours were used.\r\nThey are in tile 1.");
         const Raster written = LoadRaster(dir.File("out.bmp"));
         EXPECT_EQ(written.BitsPerPixel, 8);
         EXPECT_EQ(written.ColorTable, base.ColorTable);
@@ -278,15 +280,22 @@ TEST(SaveReportText, SentencesAndCsv)
     for (std::int32_t t = 7; t < 12; ++t)
         report.Conflicts.push_back({t, {{1, 1}, {2, 2}, {3, 3}}});
     report.InexactPixels = 2;
+    report.InexactTiles = {1, 2, 3, 4, 5, 6, 7};
     const std::vector<std::string> sentences = ReportSentences(report);
-    ASSERT_EQ(sentences.size(), 2u);
+    ASSERT_EQ(sentences.size(), 4u);
     EXPECT_EQ(sentences[0], "7 tiles were painted differently in different map cells; the last painted cell of each "
                             "was kept: tile 5 at cells (3, 4) and (10, 2); tile 6 at cells (0, 0), (0, 1), (0, 2), "
                             "(0, 3), 2 more and (0, 6); tile 7 at cells (1, 1), (2, 2) and (3, 3); tile 8 at cells "
                             "(1, 1), (2, 2) and (3, 3); tile 9 at cells (1, 1), (2, 2) and (3, 3); and 2 more.");
-    EXPECT_EQ(sentences[1],
+    EXPECT_EQ(sentences[1], "The last painted cell is the last in cell order: column by column from the left, "
+                            "each column from top to bottom.");
+    EXPECT_EQ(sentences[2],
               "2 pixels had colours that the tileset's colour table does not hold; the nearest colours were used.");
-    EXPECT_EQ(ReportMessage(report), sentences[0] + "\r\n" + sentences[1]);
+    EXPECT_EQ(sentences[3], "They are in tiles 1, 2, 3, 4, 5, and 2 more.");
+    EXPECT_EQ(ReportMessage(report),
+              sentences[0] + "\r\n" + sentences[1] + "\r\n" + sentences[2] + "\r\n" + sentences[3]);
+    report.InexactTiles = {4, 9};
+    EXPECT_EQ(ReportSentences(report).back(), "They are in tiles 4 and 9.");
     const std::string csv = ReportCsv(report);
     EXPECT_EQ(csv.substr(0, 48), "tile,column,row,kept\n5,3,4,0\n5,10,2,1\n6,0,0,0\n6,");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 + 7 + 5 * 3);

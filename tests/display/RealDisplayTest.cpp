@@ -2,6 +2,8 @@
 // for its windows, and the menus reached from the keyboard alone.
 #include "XDisplay.h"
 
+#include "conversion/ConversionFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -105,9 +107,9 @@ TEST_F(RealDisplayTest, F10AndALoneAltOpenAndCloseTheFileMenu)
 
 TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
 {
-    // F10 opens File at "Load Tileset..."; four steps down, past the separator, is "Settings...".
-    auto windows = KeysThenWait("F10 Down Down Down Down Return", main_,
-                                [](const auto& w) { return HasTitle(w, " Settings"); });
+    // F10 opens File at "Load Tileset..."; with no map shown the two saves are greyed and
+    // skipped, so two steps down, past the separator, is "Settings...".
+    auto windows = KeysThenWait("F10 Down Down Return", main_, [](const auto& w) { return HasTitle(w, " Settings"); });
     const std::string settings = Titled(windows, " Settings");
     ASSERT_FALSE(settings.empty()) << Describe(windows);
     // "Set path..." is last in the focus order: OK, Cancel, the grid, then it.
@@ -130,6 +132,43 @@ TEST_F(RealDisplayTest, AboutBoxReachedFromTheKeyboardHasItsOwnTitle)
     ASSERT_FALSE(about.empty()) << Describe(windows);
     windows = KeysThenWait("Return", about, [](const auto& w) { return !HasTitle(w, "About"); });
     EXPECT_FALSE(HasTitle(windows, "About")) << Describe(windows);
+}
+
+TEST_F(RealDisplayTest, SaveAsMapOverTheTilesetAsksAndNoFromTheKeyboardKeepsIt)
+{
+    // The profile's tileset is 16 x 16 pixels, its map 32 x 24.
+    const std::string tiles = program_->Folder().File("tiles.bmp");
+    const std::string map = program_->Folder().File("map.bmp");
+    SaveRaster(TilesetRaster(24, 2, 2, 8), tiles);
+    SaveRaster(NewRaster(32, 24, 24), map);
+    const std::vector<std::uint8_t> before = ReadBytes(tiles);
+    const auto gone = [](const std::string& title) {
+        return [title](const std::vector<XWindow>& w) { return !HasTitle(w, title); };
+    };
+    program_->Keys("ctrl+shift+o", main_);
+    ASSERT_TRUE(program_->WaitForTitle("Open")) << Describe(program_->Windows());
+    program_->Type(map);
+    program_->Keys("Return");
+    program_->WaitFor(gone("Open"));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Y" : "Enter");
+        program_->Keys("ctrl+shift+s", main_);
+        ASSERT_TRUE(program_->WaitForTitle("Save As")) << Describe(program_->Windows());
+        program_->Type(tiles);
+        program_->Keys("Return");
+        // The question, captioned with the application title; Enter answers No.
+        const std::optional<XWindow> question = program_->WaitForTitle("Tesselvar");
+        ASSERT_TRUE(question) << Describe(program_->Windows());
+        program_->Keys(yes ? "y" : "Return", question->id);
+        const auto windows = program_->WaitFor(gone("Tesselvar"));
+        EXPECT_FALSE(HasTitle(windows, "Tesselvar")) << Describe(windows);
+        if (!yes) {
+            EXPECT_EQ(ReadBytes(tiles), before);
+        } else {
+            program_->WaitFor([&](const auto&) { return ReadBytes(tiles) != before; });
+            EXPECT_EQ(ReadBytes(tiles), ReadBytes(map));
+        }
+    }
 }
 
 }  // namespace

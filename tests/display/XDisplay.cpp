@@ -187,4 +187,6 @@ void RealProgram::Keys(const std::string& keys, const std::string& focusWindow) 
     Run("xdotool key --delay 80 " + keys);
 }
 
+void RealProgram::Type(const std::string& text) const { Run("xdotool type --delay 30 '" + text + "'"); }
+
 }  // namespace tesselvar::test

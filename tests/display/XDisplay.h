@@ -62,6 +62,8 @@ public:
     // Types keys as the keyboard does (XTEST), into the window that has the focus, or
     // first gives the focus to the window given.
     void Keys(const std::string& keys, const std::string& focusWindow = {}) const;
+    // Types text (no quotes in it) as the keyboard does, into the window that has the focus.
+    void Type(const std::string& text) const;
 
 private:
     std::string Run(const std::string& command) const;

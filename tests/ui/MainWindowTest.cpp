@@ -41,7 +41,7 @@ QStringList Captions(const QList<QAction*>& actions)
 {
     QStringList captions;
     for (const QAction* action : actions)
-        captions << action->text();
+        captions << QString(action->text()).remove(QLatin1Char('&'));  // as shown, the access letter underlined
     return captions;
 }
 
@@ -105,19 +105,41 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)
     EXPECT_EQ(file[6], form->N1);
 
     EXPECT_EQ(Captions(form->GameMenu->actions()), (QStringList{"Indexed", "Sequential"}));
-    EXPECT_EQ(Captions(form->ZoomMenu->actions()), (QStringList{"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8",
-                                                                "1:9", "1:10", "1:12", "1:16", "1:24", "1:32", "1:64"}));
+    // The divisors, then, past a separator, the zooms above full size.
+    EXPECT_EQ(Captions(form->ZoomMenu->actions()),
+              (QStringList{"1:1", "1:2", "1:3", "1:4", "1:5", "1:6", "1:7", "1:8", "1:9", "1:10", "1:12", "1:16",
+                           "1:24", "1:32", "1:64", "", "2:1", "4:1", "8:1"}));
     for (QMenu* menu : {form->GameMenu, form->ZoomMenu}) {
         const QList<QAction*> entries = menu->actions();
-        for (int i = 0; i < entries.size(); ++i) {
+        for (int i = 0; i < entries.size() && i < 15; ++i) {
             EXPECT_TRUE(entries[i]->isCheckable());
             EXPECT_EQ(TMainForm::Tag(entries[i]), i);
             EXPECT_EQ(entries[i]->isChecked(), i == 0) << entries[i]->text().toStdString();
         }
     }
-    for (QAction* action : form->findChildren<QAction*>()) {
-        EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
-        EXPECT_FALSE(action->text().contains(QLatin1Char('&'))) << action->text().toStdString();
+    for (int i = 16; i < 19; ++i)
+        EXPECT_EQ(TMainForm::Tag(form->ZoomMenu->actions()[i]), 15 - i);
+
+    // Keys a desktop user reaches for, and an access letter on every fixed entry.
+    const struct {
+        QAction* command;
+        QKeySequence keys;
+        QString caption;
+    } keys[] = {
+        {form->File1->menuAction(), {}, "&File"},
+        {form->LoadTiles1, QKeySequence(Qt::CTRL | Qt::Key_O), "&Load Tileset..."},
+        {form->LoadMap1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), "Load &Map..."},
+        {form->SaveAsTileset1, QKeySequence(Qt::CTRL | Qt::Key_S), "Save As &Tileset..."},
+        {form->SaveAsMap1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), "Save &As Map..."},
+        {form->Settings1, {}, "S&ettings..."},
+        {form->Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q), "E&xit"},
+        {form->GameMenu->menuAction(), {}, "&Game Mode"},
+        {form->ZoomMenu->menuAction(), {}, "&Zoom"},
+        {form->About, {}, "&About"},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(k.command->shortcut(), k.keys) << k.caption.toStdString();
+        EXPECT_EQ(k.command->text(), k.caption);
     }
 }
 
@@ -219,10 +241,10 @@ TEST_F(MainWindowTest, GameSwitchChangesOnlyCaptionAndCheck)
     EXPECT_EQ(form->MapImage->Picture().Bitmap(), shown);
     EXPECT_EQ(form->MapBitmap, shown);
 
-    Press('+');  // at 1:1: nothing
-    EXPECT_EQ(ImageBounds(), QRect(0, 0, 12, 8));
     form->ZoomMenu->actions()[0]->trigger();  // the checked entry again: the new profile's size
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 8, 12));
+    Press('+');  // above full size, at the new profile's size too
+    EXPECT_EQ(ImageBounds(), QRect(0, 0, 16, 24));
 }
 
 TEST_F(MainWindowTest, MissingIndexTableShowsTheMessageAndChangesNothing)
@@ -327,6 +349,8 @@ TEST_F(MainWindowTest, SavesWriteTheSameFilesAtAnyZoom)
 {
     Start(StandardSettings());
     LoadIndexed();
+    std::string lastMap = dir.File("game") + "/";
+    std::string lastTiles = dir.File("tiles.bmp");
     for (int zoom : {0, 4, 14}) {
         form->SetZoom(zoom);
         const std::string map = dir.File("map" + std::to_string(zoom) + ".bmp");
@@ -339,7 +363,12 @@ TEST_F(MainWindowTest, SavesWriteTheSameFilesAtAnyZoom)
         EXPECT_EQ(ReadBytes(map), ReadBytes(dir.File("map0.bmp")));
         EXPECT_EQ(ReadBytes(tiles), ReadBytes(dir.File("tiles0.bmp")));
         EXPECT_EQ(form->ProgressBar->value(), 0);
-        EXPECT_EQ(services.saveAsked.back(), map);  // the save dialog opens with its own last name
+        // Each save's dialog opens on that command's own last file (the map: none yet, so the
+        // game's folder; the tileset: the one loaded), never on the other's.
+        EXPECT_EQ(services.saveAsked[services.saveAsked.size() - 2], lastMap);
+        EXPECT_EQ(services.saveAsked.back(), lastTiles);
+        lastMap = map;
+        lastTiles = tiles;
     }
     Picture map;
     map.LoadFromFile(dir.File("map4.bmp"));
@@ -395,6 +424,10 @@ TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
     Press('+');  // 1:1 already: the empty image keeps its design size
     EXPECT_EQ(ImageBounds(), QRect(96, 80, 100, 100));
     EXPECT_EQ(form->ZoomIndex, 0);
+    // The zoom acts on a shown map: any picture, shown at the profile's map size.
+    WriteBmp(dir.File("small.bmp"), 4, 4, 24, [](int, int) { return 0x808080u; });
+    services.openAnswers.push_back(dir.File("small.bmp"));
+    form->LoadMap1->trigger();
 
     const struct {
         int index, width, height;
@@ -405,7 +438,7 @@ TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
         EXPECT_EQ(form->MapImage->height(), s.height) << s.index;
         EXPECT_EQ(form->ZoomIndex, s.index);
         EXPECT_TRUE(form->ZoomMenu->actions()[s.index]->isChecked());
-        EXPECT_EQ(form->MapImage->pos(), QPoint(96, 80));  // the image keeps its place
+        EXPECT_EQ(form->MapImage->pos(), QPoint(0, 0));  // the image keeps its place
     }
     Press('-');  // at 1:64: nothing
     EXPECT_EQ(form->ZoomIndex, 14);
@@ -414,14 +447,23 @@ TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
     Press('+');
     EXPECT_EQ(form->ZoomIndex, 13);
     EXPECT_EQ(form->MapImage->width(), 100);
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 13; ++i)
         Press('+');
     EXPECT_EQ(form->ZoomIndex, 0);
     EXPECT_EQ(form->MapImage->width(), 3200);
     EXPECT_TRUE(form->ZoomMenu->actions()[0]->isChecked());
+    // Above full size: 2:1, 4:1, 8:1, and no further.
+    for (const int width : {6400, 12800, 25600, 25600}) {
+        Press('+');
+        EXPECT_EQ(form->MapImage->width(), width);
+    }
+    EXPECT_EQ(form->ZoomIndex, -3);
+    EXPECT_TRUE(form->ZoomMenu->actions()[18]->isChecked());
+    Press('=');  // the + key's own key, unshifted, at the end already
+    EXPECT_EQ(form->ZoomIndex, -3);
     form->SetZoom(15);
-    form->SetZoom(-1);
-    EXPECT_EQ(form->ZoomIndex, 0);
+    form->SetZoom(-4);
+    EXPECT_EQ(form->ZoomIndex, -3);
 }
 
 TEST_F(MainWindowTest, WithoutGamesMapCommandsWorkAndTilesetCommandsExplain)
@@ -431,16 +473,17 @@ TEST_F(MainWindowTest, WithoutGamesMapCommandsWorkAndTilesetCommandsExplain)
     EXPECT_TRUE(form->GameMenu->actions().isEmpty());
     const std::string explanation = "The settings file " + ini + " lists no game.";
     form->LoadTiles1->trigger();
-    form->SaveAsTileset1->trigger();
-    ASSERT_EQ(services.messages.size(), 2u);
+    ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, explanation);
-    EXPECT_EQ(services.messages[1].text, explanation);
     EXPECT_TRUE(services.openAsked.empty());
-    EXPECT_TRUE(services.saveAsked.empty());
 
     WriteBmp(dir.File("own.bmp"), 30, 20, 24, [](int, int) { return 0x808080u; });
     services.openAnswers.push_back(dir.File("own.bmp"));
     form->LoadMap1->trigger();
+    form->SaveAsTileset1->trigger();  // a map is shown: the command is there, and explains
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[1].text, explanation);
+    EXPECT_TRUE(services.saveAsked.empty());
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 30, 20));
     form->SetZoom(2);
     EXPECT_EQ(ImageBounds(), QRect(0, 0, 10, 6));
@@ -496,7 +539,7 @@ TEST_F(MainWindowTest, UnreadableSettingsAreReportedAndTheWindowWorksWithoutProf
         EXPECT_EQ(services.errors[0].text, "File access denied: " + ini + ".");
         EXPECT_EQ(GameCount, 0);
         EXPECT_TRUE(form->GameMenu->actions().isEmpty());
-        EXPECT_EQ(form->ZoomMenu->actions().size(), 15);
+        EXPECT_EQ(form->ZoomMenu->actions().size(), 19);  // 15 divisors, a separator, 3 zooms above full size
         EXPECT_EQ(form->windowTitle(), "Tesselvar 0.2");
         services.openAnswers.push_back(dir.File("tiles.bmp"));
         form->LoadMap1->trigger();  // the map commands still work

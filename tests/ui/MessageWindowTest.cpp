@@ -120,3 +120,48 @@ TEST_F(MessageWindowTest, ErrorBoxHasTheStopIconAndOneOk)
 
 }  // namespace
 }  // namespace tesselvar::test
+
+namespace tesselvar::test {
+namespace {
+
+TEST_F(MessageWindowTest, QuestionsAnswerNoToEnterAndEscAndYesToY)
+{
+    const struct {
+        int key;
+        bool yes;
+    } answers[] = {{Qt::Key_Return, false}, {Qt::Key_Escape, false}, {Qt::Key_N, false}, {Qt::Key_Y, true}};
+    for (const auto& a : answers) {
+        bool yes = !a.yes;
+        const Seen seen =
+            Answer([&] { yes = AskQuestion(nullptr, "tiles.bmp is a tileset; replace it?\r\nSure?"); }, a.key);
+        EXPECT_EQ(yes, a.yes) << a.key;
+        EXPECT_EQ(seen.title, "Tesselvar");
+        EXPECT_EQ(seen.text, "tiles.bmp is a tileset; replace it?\nSure?");
+        EXPECT_EQ(seen.buttons, 2);
+        EXPECT_TRUE(seen.hasIcon);
+    }
+}
+
+TEST_F(MessageWindowTest, ASaveReportsTextCanBeSelectedAndItsCsvSaved)
+{
+    for (const std::string csv : {"tile,column,row,kept\n3,0,0,0\n3,2,1,1\n", ""}) {
+        Qt::TextInteractionFlags flags;
+        bool csvButton = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (auto* label = box ? box->findChild<QLabel*>(QStringLiteral("MessageText")) : nullptr)
+                flags = label->textInteractionFlags();
+            csvButton = box && box->findChild<QAbstractButton*>(QStringLiteral("SaveAsCsv"));
+        });
+        const Seen seen =
+            Answer([&] { ShowReportWindow(nullptr, "1 tile was painted differently.", csv); }, Qt::Key_Escape);
+        EXPECT_EQ(seen.text, "1 tile was painted differently.");
+        EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByMouse));
+        EXPECT_TRUE(flags.testFlag(Qt::TextSelectableByKeyboard));
+        EXPECT_EQ(csvButton, !csv.empty());
+        EXPECT_EQ(seen.buttons, csv.empty() ? 1 : 2);
+    }
+}
+
+}  // namespace
+}  // namespace tesselvar::test

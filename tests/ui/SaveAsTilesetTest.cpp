@@ -64,7 +64,12 @@ TEST_F(SaveAsTilesetTest, TileEditedDifferentlyInTwoCellsIsReportedOnceAfterTheS
     SaveOverTheTileset();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, "1 tile was painted differently in different map cells; the last painted "
-                                         "cell was kept: tile 3 at cells (0, 0) and (2, 1).");
+                                         "cell was kept: tile 3 at cells (0, 0) and (2, 1).\r\nThe last painted cell "
+                                         "is the last in cell order: column by column from the left, each column "
+                                         "from top to bottom.");
+    // The report's window offers the conflicts as CSV.
+    ASSERT_EQ(services.reportCsv.size(), 1u);
+    EXPECT_EQ(services.reportCsv[0], "tile,column,row,kept\n3,0,0,0\n3,2,1,1\n");
     EXPECT_FALSE(services.messages[0].busyCursor);
     Picture written;
     written.LoadFromFile(tiles);

@@ -57,6 +57,22 @@ void FakeServices::ShowErrorReport(QWidget*, const std::string& message)
     errors.push_back({ErrorReportText(message), BusyCursorShown()});
 }
 
+bool FakeServices::Ask(QWidget*, const std::string& question)
+{
+    questions.push_back(question);
+    if (answers.empty())
+        return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
+void FakeServices::ShowSaveReport(QWidget*, const std::string& text, const std::string& csv)
+{
+    messages.push_back({text, BusyCursorShown()});
+    reportCsv.push_back(csv);
+}
+
 std::uint32_t TableColor(int i)
 {
     return static_cast<std::uint32_t>(((i * 37) & 0xFF) << 16 | ((i * 91) & 0xFF) << 8 | ((255 - i) & 0xFF));

@@ -26,12 +26,17 @@ public:
     std::deque<std::optional<std::string>> openAnswers, saveAnswers, folderAnswers;
     std::vector<std::string> openAsked, saveAsked;  // the names each dialog opened with
     std::vector<Shown> messages, errors;            // errors hold the report text
+    std::deque<bool> answers;                       // to the questions; none left: No, the default
+    std::vector<std::string> questions;
+    std::vector<std::string> reportCsv;  // a save report's text goes to messages, its CSV here
 
     std::optional<std::string> OpenFileName(QWidget*, const std::string& lastFileName) override;
     std::optional<std::string> SaveFileName(QWidget*, const std::string& lastFileName) override;
     std::optional<std::string> SelectDirectory(QWidget*, const std::string& startFolder) override;
     void ShowMessage(QWidget*, const std::string& text) override;
     void ShowErrorReport(QWidget*, const std::string& message) override;
+    bool Ask(QWidget*, const std::string& question) override;
+    void ShowSaveReport(QWidget*, const std::string& text, const std::string& csv) override;
 };
 
 bool BusyCursorShown();
