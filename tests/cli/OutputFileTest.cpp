@@ -146,7 +146,8 @@ TEST(OutputFile, AReportThatCannotBeWrittenFailsBeforeTheTilesetIsReplaced)
 {
     Folder f;
     ASSERT_EQ(f.Run({"tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}).exitCode, 0);
-    WriteText(f.File("out.bmp"), "the old tileset");
+    fs::copy_file(f.File("tiles.bmp"), f.File("out.bmp"));
+    const std::string oldTileset = ReadText(f.File("out.bmp"));
     fs::create_directory(f.dir.Path() / "folder.csv");
     const struct {
         std::string report;
@@ -157,7 +158,7 @@ TEST(OutputFile, AReportThatCannotBeWrittenFailsBeforeTheTilesetIsReplaced)
         const ConvertRun run = f.Run({"map-to-tiles", f.File("map.bmp"), f.File("out.bmp"), "--report", c.report});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "Cannot create file " + c.report + ".\n" + c.cause + "\n");
-        EXPECT_EQ(ReadText(f.File("out.bmp")), "the old tileset");
+        EXPECT_EQ(ReadText(f.File("out.bmp")), oldTileset);
     }
 }
 
