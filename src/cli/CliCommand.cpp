@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "conversion/MissingIndex.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"

@@ -1,6 +1,6 @@
 #include "cli/TerminalProgress.h"
 
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 
 #include <algorithm>
 #include <limits>

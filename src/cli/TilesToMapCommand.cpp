@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/StreamedConversions.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "conversion/Conversions.h"
 
-#include "conversion/ConversionSteps.h"
+#include "conversion/TilesetCut.h"
 #include "conversion/ConversionWalk.h"
 #include "conversion/CopyBatch.h"
 #include "conversion/PaintedCells.h"

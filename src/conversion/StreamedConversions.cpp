@@ -1,7 +1,7 @@
 #include "conversion/StreamedConversions.h"
 
 #include "conversion/CellPairs.h"
-#include "conversion/ConversionSteps.h"
+#include "conversion/TilesetCut.h"
 #include "conversion/ConversionWalk.h"
 #include "conversion/PaintedCells.h"
 #include "conversion/SquareCopy.h"

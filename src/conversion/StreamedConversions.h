@@ -4,7 +4,7 @@
 // tileset, the index table and one band. They give the files the conversions in
 // memory give, through the same walk, tie-break, clipping and copies.
 //
-// indexPath names the index table for a profile that has one (as ProfileConversion
+// indexPath names the index table for a profile that has one (as ConversionPlan
 // chooses); the progress display steps once per band.
 #pragma once
 

@@ -1,7 +1,7 @@
 #include "ui/Main.h"
 
 #include "conversion/MissingIndex.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
 #include "profiles/GameTable.h"

@@ -2,7 +2,7 @@
 // key gives 0, and the conversion still runs.
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"

@@ -5,7 +5,7 @@
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
 #include "conversion/StreamedConversions.h"
 #include "conversion/ConversionFixtures.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 #include "platform/BmpBuilder.h"
 #include "platform/Errors.h"
 #include "platform/PixelRows.h"

@@ -1,4 +1,4 @@
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
 
 #include "conversion/Conversions.h"
 #include "conversion/TileGrid.h"

@@ -1,4 +1,4 @@
-#include "conversion/ConversionSteps.h"
+#include "conversion/TilesetCut.h"
 
 #include "conversion/ConversionWalk.h"
 
