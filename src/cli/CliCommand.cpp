@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 
-#include "conversion/MissingIndex.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
@@ -38,16 +38,16 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
     throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
 }
 
-ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&))
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction)
 {
     const std::vector<TGameInfo> games = LoadGames(options);
     if (games.empty())
         throw Error(NoGameMessage(SettingsFile(options)));
     const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
-    std::optional<std::string> indexPath = IndexTableFor(game, kindOf(game));
-    if (!indexPath)
+    std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan)
         throw Error(MissingIndexMessage(game));
-    return {game, std::move(*indexPath)};
+    return *std::move(plan);
 }
 
 void RefuseSameFile(const std::string& inputName, const std::string& input, const std::string& outputName,

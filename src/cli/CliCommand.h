@@ -2,7 +2,7 @@
 // settings file and the lookup of a profile by name.
 #pragma once
 
-#include "conversion/TileGrid.h"
+#include "conversion/ConversionPlan.h"
 #include "profiles/GameInfo.h"
 
 #include <CLI/CLI.hpp>
@@ -34,17 +34,11 @@ std::vector<TGameInfo> LoadGames(const CliOptions& options);
 // The profile of that name (ASCII letter case ignored); raises Error when there is none.
 const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string& name, const CliOptions& options);
 
-// The profile a conversion uses and the index table it reads (empty for a sequential profile).
-struct ConversionSetup {
-    TGameInfo game;
-    std::string indexPath;
-};
-
-// Chooses the profile by --game (else the first) and checks it as the window does
-// before the conversion that kindOf names for it. Raises Error when there is no such
-// profile, when the profile is refused, or, with the window's missing-index text, when
-// its index table is not there.
-ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&));
+// The plan of a conversion in this direction with the profile of --game (else the
+// first), made as the window makes it. Raises Error when there is no such profile,
+// when the profile is refused, or, with the window's missing-index text, when its
+// index table is not there.
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction);
 
 // A usage error (exit status 2) when output names the same file as input, by whatever
 // path (links and ".." resolved): the conversion would replace the file it reads.

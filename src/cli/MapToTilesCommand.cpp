@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/ProfileChecks.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -41,19 +42,20 @@ void WriteReportCsv(const SaveReport& report, const std::string& fileName)
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
-    const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
+    const ConversionPlan plan = PlanFromOptions(options, Direction::MapToTiles);
+    const TGameInfo& game = plan.Profile();
     OutOfTilesCount messages;
     SaveReport report;
     {
-        const BaseTileset base = ChooseBase(setup.game, args);
+        const BaseTileset base = ChooseBase(game, args);
         TerminalProgress progress;
-        report = StreamMapToTiles(setup.game, args.map, args.tileset, setup.indexPath, base, progress, messages);
+        report = StreamMapToTiles(plan, args.map, args.tileset, base, progress, messages);
     }
-    messages.Report(setup.game, stderr);
+    messages.Report(game, stderr);
     // A tileset without pixels writes no file; success would say the file was written.
-    if (!TilesetHasPixels(setup.game))
-        NothingWritten(args.tileset, "the game profile \"" + setup.game.Name + "\" makes a tileset without pixels (" +
-                                         "TilesWidth " + std::to_string(setup.game.TilesWidth) + ")");
+    if (!TilesetHasPixels(game))
+        NothingWritten(args.tileset, "the game profile \"" + game.Name + "\" makes a tileset without pixels (" +
+                                         "TilesWidth " + std::to_string(game.TilesWidth) + ")");
     for (const std::string& sentence : ReportSentences(report))
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);

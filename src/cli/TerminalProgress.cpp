@@ -1,6 +1,6 @@
 #include "cli/TerminalProgress.h"
 
-#include "conversion/ConversionPlan.h"
+#include "conversion/ProfileChecks.h"
 
 #include <algorithm>
 #include <limits>

@@ -17,14 +17,14 @@ struct TilesToMapArgs {
 
 void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
 {
-    const ConversionSetup setup = PrepareConversion(options, TilesToMapKind);
+    const ConversionPlan plan = PlanFromOptions(options, Direction::TilesToMap);
     OutOfTilesCount messages;
     {
         TerminalProgress progress;
-        if (!StreamTilesToMap(setup.game, args.tileset, setup.indexPath, args.map, progress, messages))
+        if (!StreamTilesToMap(plan, args.tileset, args.map, progress, messages))
             NothingWritten(args.map, "the map has no pixels");
     }
-    messages.Report(setup.game, stderr);
+    messages.Report(plan.Profile(), stderr);
 }
 
 }  // namespace

@@ -1,71 +1,51 @@
 #include "conversion/ConversionPlan.h"
 
-#include "conversion/Conversions.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "platform/Files.h"
 
-#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace tesselvar {
+
+ConversionPlan::ConversionPlan(const TGameInfo& game, Direction direction, std::optional<std::string> indexFile)
+    : profile_(game), direction_(direction), indexFile_(std::move(indexFile))
+{
+}
+
+ConversionPlan ConversionPlan::Checked(const TGameInfo& game, Direction direction,
+                                       std::optional<std::string> indexFile)
+{
+    CheckProfile(game, direction, indexFile.has_value());
+    return ConversionPlan(game, direction, std::move(indexFile));
+}
+
+const std::string& ConversionPlan::IndexFile() const
+{
+    static const std::string none;
+    return indexFile_ ? *indexFile_ : none;
+}
+
+void RequireDirection(const ConversionPlan& plan, Direction direction)
+{
+    if (plan.Way() != direction)
+        throw std::invalid_argument("a conversion was given a plan of the other direction");
+}
+
+std::optional<ConversionPlan> PlanConversion(const TGameInfo& game, Direction direction)
+{
+    CheckProfile(game, direction, game.IndexTable);
+    if (!game.IndexTable)
+        return ConversionPlan(game, direction, std::nullopt);
+    std::string path = IndexTablePath(game);
+    if (!FileExists(path))
+        return std::nullopt;
+    return ConversionPlan(game, direction, std::move(path));
+}
 
 std::string NoGameMessage(const std::string& iniFileName)
 {
     return "The settings file " + iniFileName + " lists no game.";
-}
-
-ConversionKind TilesToMapKind(const TGameInfo& game)
-{
-    return game.IndexTable ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential;
-}
-
-ConversionKind MapToTilesKind(const TGameInfo& game)
-{
-    return game.IndexTable ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential;
-}
-
-std::optional<std::string> IndexTableFor(const TGameInfo& game, ConversionKind kind)
-{
-    CheckProfile(game, kind);
-    if (!game.IndexTable)
-        return std::string();
-    std::string path = IndexTablePath(game);
-    if (!FileExists(path))
-        return std::nullopt;
-    return path;
-}
-
-Picture TilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
-                   RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages)
-{
-    if (game.IndexTable)
-        return TilesToMapIndexed(game, TilesFileName, indexPath, MapHandle, progress);
-    return TilesToMapSequential(game, TilesFileName, MapHandle, progress, messages);
-}
-
-SaveReport MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
-                      const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
-                      MessageSink& messages)
-{
-    if (game.IndexTable)
-        return MapToTilesIndexed(game, shownMap, TilesFileName, indexPath, base, progress);
-    return MapToTilesSequential(game, shownMap, TilesFileName, base, progress, messages);
-}
-
-std::int64_t CellsPastTileset(const TGameInfo& game)
-{
-    const std::int64_t cells = std::int64_t{std::max(game.MapWidth, 0)} * std::max(game.MapHeight, 0);
-    const std::int64_t tiles = std::int64_t{std::max(game.TilesWidth, 0)} * std::max(game.TilesHeight, 0);
-    return std::max<std::int64_t>(0, cells - tiles);
-}
-
-std::string OutOfTilesCause(const TGameInfo& game)
-{
-    return std::to_string(CellsPastTileset(game)) + " map cells went past the last tile of the tileset";
-}
-
-bool TilesetHasPixels(const TGameInfo& game)
-{
-    return std::int64_t{game.TilesWidth} * game.TileSize > 0 && std::int64_t{game.TilesHeight} * game.TileSize > 0;
 }
 
 }  // namespace tesselvar

@@ -1,48 +1,50 @@
-// What the window's Load Tileset and Save As Tileset commands and the command line
-// share: the checks before a conversion and the choice of walk by the profile.
+// The one value a conversion runs on: the profile, the direction, and the index
+// table's path when the conversion walks one. The command that starts a conversion
+// (a window command or the command line) makes it once, checked, and passes it down;
+// nothing below asks the profile again whether it is indexed.
 #pragma once
 
-#include "conversion/BaseTileset.h"
-#include "conversion/Reporting.h"
-#include "conversion/TileGrid.h"
-#include "conversion/SaveReport.h"
-#include "platform/Picture.h"
+#include "conversion/ProfileChecks.h"
 #include "profiles/GameInfo.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tesselvar {
 
+class ConversionPlan {
+public:
+    // A plan for this profile and direction, walking the index table at indexFile
+    // when one is given, else the sequential walk. Raises Error, naming the profile
+    // and value, for a profile that this conversion cannot work with (CheckProfile).
+    static ConversionPlan Checked(const TGameInfo& game, Direction direction, std::optional<std::string> indexFile);
+
+    // The profile as it was when the plan was made: a copy, so that nothing done to
+    // the profile table while the conversion runs reaches it.
+    const TGameInfo& Profile() const { return profile_; }
+    Direction Way() const { return direction_; }
+    bool Indexed() const { return indexFile_.has_value(); }
+    // The index table's path; empty for a sequential plan.
+    const std::string& IndexFile() const;
+
+private:
+    friend std::optional<ConversionPlan> PlanConversion(const TGameInfo& game, Direction direction);
+    ConversionPlan(const TGameInfo& game, Direction direction, std::optional<std::string> indexFile);
+
+    TGameInfo profile_;
+    Direction direction_;
+    std::optional<std::string> indexFile_;
+};
+
+// A programming error (std::invalid_argument) when a conversion is given a plan of the other direction.
+void RequireDirection(const ConversionPlan& plan, Direction direction);
+
+// The plan of the profile's own choice, as both edges make it: indexed through
+// IndexTablePath when the profile has an index table. Nothing when that file is not
+// there (the caller shows MissingIndexMessage); Error when the profile is refused.
+std::optional<ConversionPlan> PlanConversion(const TGameInfo& game, Direction direction);
+
 // "The settings file <name> lists no game.": no profile to convert with.
 std::string NoGameMessage(const std::string& iniFileName);
-
-// The conversion each direction runs for this profile: indexed when it has an index table.
-ConversionKind TilesToMapKind(const TGameInfo& game);
-ConversionKind MapToTilesKind(const TGameInfo& game);
-
-// The index table a conversion of this profile reads: an empty path for a profile
-// without one, nothing when the profile's table is not there (the caller then shows
-// MissingIndexMessage). Refuses a profile that conversion cannot work with.
-std::optional<std::string> IndexTableFor(const TGameInfo& game, ConversionKind kind);
-
-// TilesToMapIndexed with indexPath when the profile has an index table, else TilesToMapSequential.
-Picture TilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
-                   RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages);
-
-// MapToTilesIndexed or MapToTilesSequential, chosen the same way, over the base if there is one.
-SaveReport MapToTiles(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
-                      const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
-                      MessageSink& messages);
-
-// How many cells of the sequential walk take a tile number past the tileset's last tile.
-std::int64_t CellsPastTileset(const TGameInfo& game);
-
-// What the sequential walk's "Error!" means: "N map cells went past the last tile of the tileset".
-std::string OutOfTilesCause(const TGameInfo& game);
-
-// Whether map-to-tiles makes a tileset with pixels: an empty one writes no file.
-bool TilesetHasPixels(const TGameInfo& game);
 
 }  // namespace tesselvar

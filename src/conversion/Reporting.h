@@ -28,7 +28,13 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// For callers that want neither.
+// For callers that want no messages (the indexed walk never says "Error!").
+class NoMessages final : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+// For callers that want no progress.
 class NoProgress final : public ProgressDisplay {
 public:
     void SetMax(std::int32_t) override {}

@@ -1,6 +1,9 @@
 #include "conversion/TilesetCut.h"
 
-#include "conversion/ConversionWalk.h"
+#include "conversion/IndexTable.h"
+#include "conversion/MapSources.h"
+#include "conversion/TileGrid.h"
+#include "conversion/Walks.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,36 +25,12 @@ void TakeColorTable(Raster& tiles, const Raster& map)
 
 }  // namespace
 
-const Raster& RasterOf(const Picture& picture)
+Picture NewTileset(const ConversionPlan& plan, const Raster& map, const Raster* baseRaster)
 {
-    static const Raster empty;
-    return picture.Bitmap() ? *picture.Bitmap() : empty;
-}
-
-Picture LoadTileset(const std::string& fileName)
-{
-    Picture tiles;
-    tiles.LoadFromFile(fileName);
-    return tiles;
-}
-
-MapSources LoadMapSources(const TGameInfo& profile, const std::string& TilesFileName, const std::string* IndexFileName)
-{
-    CheckProfile(profile, IndexFileName ? ConversionKind::TilesToMapIndexed : ConversionKind::TilesToMapSequential);
-    MapSources sources;
-    sources.tilesPicture = LoadTileset(TilesFileName);
-    const Raster& tiles = RasterOf(sources.tilesPicture);
-    sources.reach = ReachOf(profile, MapPixelsWide(profile), MapPixelsHigh(profile), tiles.Width, tiles.Height);
-    if (IndexFileName)
-        sources.index = ReadIndexTable(*IndexFileName, profile, sources.reach.MapColumns, sources.reach.MapRows);
-    return sources;
-}
-
-Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* baseRaster, bool indexed)
-{
+    const TGameInfo& profile = plan.Profile();
     if (baseRaster)
         return Picture(std::make_shared<Raster>(*baseRaster));
-    if (indexed)
+    if (plan.Indexed())
         return Picture(
             std::make_shared<Raster>(NewCompatibleRaster(map, TilesPixelsWide(profile), TilesPixelsHigh(profile))));
     Picture tilesPicture;
@@ -62,29 +41,29 @@ Picture NewTileset(const TGameInfo& profile, const Raster& map, const Raster* ba
     return tilesPicture;
 }
 
-TilesetCut::TilesetCut(const TGameInfo& profile, const Raster& map, const std::string* IndexFileName,
-                       const BaseTileset& base, ProgressDisplay& walkProgress, MessageSink& messages)
-    : base_(base), baseRaster_(BaseRaster(base, profile))
+TilesetCut::TilesetCut(const ConversionPlan& plan, const Raster& map, const BaseTileset& base,
+                       ProgressDisplay& walkProgress, MessageSink& messages)
+    : base_(base), baseRaster_(BaseRaster(base, plan.Profile()))
 {
-    CheckProfile(profile, IndexFileName ? ConversionKind::MapToTilesIndexed : ConversionKind::MapToTilesSequential);
+    const TGameInfo& profile = plan.Profile();
     const CopyReach reach = ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
     IndexTable index;
-    if (IndexFileName)
-        index = ReadIndexTable(*IndexFileName, profile, reach.MapColumns, reach.MapRows);
-    tilesPicture_ = NewTileset(profile, map, baseRaster_, IndexFileName != nullptr);
+    if (plan.Indexed())
+        index = ReadIndexTable(plan.IndexFile(), profile, reach.MapColumns, reach.MapRows);
+    tilesPicture_ = NewTileset(plan, map, baseRaster_);
     cells_ = std::make_unique<PaintedCells>(profile, map, *tilesPicture_.Bitmap(), baseRaster_);
-    cells_->Reserve(MostPairs(profile, IndexFileName ? &index : nullptr, reach));
+    cells_->Reserve(MostPairs(plan, index, reach));
     Walk(
-        profile, IndexFileName ? &index : nullptr, reach, walkProgress, messages,
+        plan, index, reach, walkProgress, messages,
         [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells_->Add(mx, my, tx, ty); },
         [] {});
 }
 
-SaveReport TilesetCut::Finish(const std::string& TilesFileName)
+SaveReport TilesetCut::Finish(const std::string& tilesFile)
 {
     SaveReport report = cells_->Finish();
-    if (!baseRaster_ || cells_->TilesChanged() || base_.fileName != TilesFileName)
-        tilesPicture_.SaveToFile(TilesFileName);
+    if (!baseRaster_ || cells_->TilesChanged() || base_.fileName != tilesFile)
+        tilesPicture_.SaveToFile(tilesFile);
     tilesPicture_.Clear();
     return report;
 }

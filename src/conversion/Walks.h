@@ -13,12 +13,15 @@
 // differ from that walk; the order of completions and messages is the same.
 #pragma once
 
+#include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
+#include "conversion/ProfileChecks.h"
+#include "conversion/Reporting.h"
 #include "platform/Errors.h"
 #include "profiles/GameInfo.h"
-#include "conversion/TileGrid.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -82,7 +85,7 @@ void IndexedWalk(const TGameInfo& game, const IndexTableView& table, const CopyR
                  ColumnsFn&& columnsDone)
 {
     if (game.IndexSize < 1 || game.MapHeight < 1)
-        CheckProfile(game, ConversionKind::TilesToMapIndexed);  // refuses such a profile: the walk could not advance
+        CheckProfile(game, Direction::TilesToMap, true);  // refuses such a profile: the walk could not advance
     const std::uint64_t entrySize = static_cast<std::uint64_t>(game.IndexSize);
     const std::uint64_t height = static_cast<std::uint64_t>(game.MapHeight);
     constexpr std::uint64_t columnNumbers = std::uint64_t{1} << 31;
@@ -208,6 +211,45 @@ void SequentialWalk(const TGameInfo& game, PairFn&& pair, ColumnFn&& columnDone,
                 columnDone();
         },
         outOfTiles);
+}
+
+inline const char* const OutOfTilesMessage = "Error!";
+
+// The walk of a conversion: the indexed walk over index (read from the plan's index
+// table) for an indexed plan, else the sequential walk, each passing over pairs
+// outside reach that copy nothing. The progress display steps once per completed
+// map column; before each "Error!" the copies gathered so far are made (flush).
+template <typename PairFn, typename FlushFn>
+void Walk(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach, ProgressDisplay& progress,
+          MessageSink& messages, PairFn&& pair, FlushFn&& flush)
+{
+    const TGameInfo& profile = plan.Profile();
+    progress.SetMax(profile.MapWidth);
+    progress.SetStep(1);
+    const auto columnsDone = [&](std::uint64_t columns) { progress.StepBy(columns); };
+    if (plan.Indexed()) {
+        IndexedWalk(profile, index.View(), reach, pair, columnsDone);
+        return;
+    }
+    SequentialWalk(profile, reach, pair, columnsDone, [&] {
+        flush();
+        messages.ShowMessage(OutOfTilesMessage);
+    });
+}
+
+// At most how many pairs the walk names: one per cell within reach, and no more than
+// the index table has entries or, sequential, the reach has tiles.
+inline std::uint64_t MostPairs(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach)
+{
+    const TGameInfo& profile = plan.Profile();
+    const auto cells =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapColumns, std::max(profile.MapWidth, 0))) *
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapRows, std::max(profile.MapHeight, 0)));
+    const std::uint64_t entries = index.TableSize / static_cast<std::uint64_t>(std::max(profile.IndexSize, 1));
+    const std::uint64_t tiles = static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileColumns, 1 << 30)) *
+                                static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileRows, 1 << 30));
+    const std::uint64_t named = plan.Indexed() ? entries : tiles;
+    return std::min(cells, named);
 }
 
 }  // namespace tesselvar

@@ -1,7 +1,8 @@
 #include "ui/Main.h"
 
-#include "conversion/MissingIndex.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/Conversions.h"
+#include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
 #include "profiles/GameTable.h"
@@ -305,12 +306,12 @@ bool TMainForm::RequireProfile()
     return false;
 }
 
-std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game, ConversionKind kind)
+std::optional<ConversionPlan> TMainForm::PlanOrMessage(const TGameInfo& game, Direction direction)
 {
-    std::optional<std::string> indexPath = IndexTableFor(game, kind);
-    if (!indexPath)
+    std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan)
         services_->ShowMessage(this, MissingIndexMessage(game));
-    return indexPath;
+    return plan;
 }
 
 void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
@@ -332,13 +333,12 @@ void TMainForm::LoadTiles1Click()
     if (!RequireProfile() || !OpenDialog.Execute())
         return;
     BusyCursor busy;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
-    if (!indexPath)
+    const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::TilesToMap);
+    if (!plan)
         return;
     RasterHandle mapBitmap;
-    FirstMessageOnly messages(*services_, this, game);
-    Picture picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+    FirstMessageOnly messages(*services_, this, plan->Profile());
+    Picture picture = TilesToMap(*plan, OpenDialog.FileName, mapBitmap, *ProgressBar, messages);
     ShowNewMap(std::move(picture), std::move(mapBitmap));
 }
 
@@ -356,16 +356,15 @@ void TMainForm::SaveAsTileset1Click()
 {
     if (!RequireProfile() || !SaveDialog.Execute())
         return;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
-    if (!indexPath)
+    const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::MapToTiles);
+    if (!plan)
         return;
     SaveReport report;
     {
         BusyCursor busy;
-        FirstMessageOnly messages(*services_, this, game);
-        const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
-        report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
+        FirstMessageOnly messages(*services_, this, plan->Profile());
+        const BaseTileset base = ExistingTileset(plan->Profile(), SaveDialog.FileName);
+        report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }
     if (!report.Empty())
         services_->ShowMessage(this, ReportMessage(report));

@@ -1,7 +1,7 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
-#include "conversion/TileGrid.h"
+#include "conversion/ConversionPlan.h"
 #include "platform/Errors.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
@@ -114,8 +114,8 @@ private:
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
-    // The index table path for the profile; nothing, after the missing-index message, when it is not there.
-    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game, ConversionKind kind);
+    // The plan of a conversion with the profile; nothing, after the missing-index message, when its table is not there.
+    std::optional<ConversionPlan> PlanOrMessage(const TGameInfo& game, Direction direction);
     // The line that tells what to do first, shown while no picture is.
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.

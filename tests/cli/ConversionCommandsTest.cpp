@@ -1,7 +1,7 @@
 // tiles-to-map and map-to-tiles run as a user runs them, on generated files.
 #include "ConvertRun.h"
 #include "conversion/ConversionFixtures.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

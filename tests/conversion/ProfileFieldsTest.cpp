@@ -3,13 +3,14 @@
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
 #include "conversion/ConversionPlan.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace tesselvar {
 namespace {
@@ -42,14 +43,16 @@ TEST_F(ProfileFields, IndexedProfileWithoutTilesHeightBuildsTheMap)
     const std::string index = IndexTablePath(game);
     test::WriteBytes(index, {3, 0});
     // The window and the command line look the same way before they convert.
-    ASSERT_EQ(IndexTableFor(game, TilesToMapKind(game)), index);
+    const std::optional<ConversionPlan> plan = PlanConversion(game, Direction::TilesToMap);
+    ASSERT_TRUE(plan && plan->Indexed());
+    ASSERT_EQ(plan->IndexFile(), index);
     const Picture map = TilesToMapIndexed(game, dir.File("tiles.bmp"), index, MapHandle, progress);
     ASSERT_TRUE(map.Bitmap());
     EXPECT_TRUE(SameSquare(*map.Bitmap(), 0, 0, tiles, 1, 1, Tile));
     EXPECT_TRUE(SameSquare(*map.Bitmap(), 1, 0, tiles, 0, 0, Tile));
 
     // Cutting a tileset does read TilesHeight: the tileset it makes would have no rows.
-    EXPECT_THROW(IndexTableFor(game, MapToTilesKind(game)), Error);
+    EXPECT_THROW(PlanConversion(game, Direction::MapToTiles), Error);
     EXPECT_THROW(MapToTilesIndexed(game, map, dir.File("back.bmp"), index, progress), Error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("back.bmp")));
 }
@@ -59,8 +62,12 @@ TEST_F(ProfileFields, SequentialProfileWithIndexSizeZeroConvertsBothWays)
     const TGameInfo game = GameProfile(Tile, 2, 2, 2, 2, false, 0);
     const Raster tiles = TilesetRaster(8, 2, 2, Tile);
     SaveRaster(tiles, dir.File("tiles.bmp"));
-    EXPECT_EQ(IndexTableFor(game, TilesToMapKind(game)), std::string());
-    EXPECT_EQ(IndexTableFor(game, MapToTilesKind(game)), std::string());
+    for (const Direction direction : {Direction::TilesToMap, Direction::MapToTiles}) {
+        const std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+        ASSERT_TRUE(plan);
+        EXPECT_FALSE(plan->Indexed());
+        EXPECT_EQ(plan->IndexFile(), "");
+    }
     const Picture map = TilesToMapSequential(game, dir.File("tiles.bmp"), MapHandle, progress, messages);
     ASSERT_TRUE(map.Bitmap());
     MapToTilesSequential(game, map, dir.File("back.bmp"), progress, messages);

@@ -5,7 +5,7 @@
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
 #include "conversion/StreamedConversions.h"
 #include "conversion/ConversionFixtures.h"
-#include "conversion/ConversionPlan.h"
+#include "conversion/Conversions.h"
 #include "platform/BmpBuilder.h"
 #include "platform/Errors.h"
 #include "platform/PixelRows.h"
@@ -201,8 +201,9 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     ProgressLog memoryProgress, streamProgress;
     MessageLog memoryMessages, streamMessages;
     RasterHandle handle;
-    TilesToMap(game, tiles, index, handle, memoryProgress, memoryMessages).SaveToFile(dir.File("memory-map.bmp"));
-    ASSERT_TRUE(StreamTilesToMap(game, tiles, index, dir.File("stream-map.bmp"), streamProgress, streamMessages));
+    const ConversionPlan toMap = test::PlanOf(game, Direction::TilesToMap, index);
+    TilesToMap(toMap, tiles, handle, memoryProgress, memoryMessages).SaveToFile(dir.File("memory-map.bmp"));
+    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, dir.File("stream-map.bmp"), streamProgress, streamMessages));
     EXPECT_EQ(ReadBytes(dir.File("stream-map.bmp")), ReadBytes(dir.File("memory-map.bmp")));
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
     EXPECT_EQ(Steps(streamProgress), static_cast<std::size_t>(c.mapHeight));  // a step a band
@@ -219,10 +220,11 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     }
     Picture shown;
     shown.LoadFromFile(mapFile);
+    const ConversionPlan toTiles = test::PlanOf(game, Direction::MapToTiles, index);
     const SaveReport memoryReport =
-        MapToTiles(game, shown, memoryTiles, index, ExistingTileset(game, memoryTiles), memoryProgress, memoryMessages);
-    const SaveReport streamReport = StreamMapToTiles(
-        game, mapFile, streamTiles, index, ExistingTileset(game, streamTiles), streamProgress, streamMessages);
+        MapToTiles(toTiles, shown, memoryTiles, ExistingTileset(game, memoryTiles), memoryProgress, memoryMessages);
+    const SaveReport streamReport = StreamMapToTiles(toTiles, mapFile, streamTiles, ExistingTileset(game, streamTiles),
+                                                     streamProgress, streamMessages);
     EXPECT_EQ(ReadBytes(streamTiles), ReadBytes(memoryTiles));
     ExpectSameReports(streamReport, memoryReport);
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
@@ -265,9 +267,11 @@ TEST(StreamedConversionErrors, KeepTheMessagesAndLeaveNoOutput)
     SaveRaster(test::TilesetRaster(8, 2, 2, 4), tiles);
     NoProgress progress;
     MessageLog messages;
+    const ConversionPlan toMap = test::PlanOf(game, Direction::TilesToMap);
+    const ConversionPlan toTiles = test::PlanOf(game, Direction::MapToTiles);
 
     // A map file cut short: the messages the loading of the whole picture gives.
-    ASSERT_TRUE(StreamTilesToMap(game, tiles, "", dir.File("map.bmp"), progress, messages));
+    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, dir.File("map.bmp"), progress, messages));
     std::vector<std::uint8_t> bytes = ReadBytes(dir.File("map.bmp"));
     ASSERT_GT(bytes.size(), 40u);
     bytes.erase(bytes.end() - 40, bytes.end());
@@ -285,17 +289,17 @@ TEST(StreamedConversionErrors, KeepTheMessagesAndLeaveNoOutput)
     EXPECT_NE(loading, "no error");
     const std::string before = test::ReadText(tiles);
     EXPECT_EQ(failure([&] {
-                  StreamMapToTiles(game, dir.File("short.bmp"), tiles, "", ExistingTileset(game, tiles), progress,
+                  StreamMapToTiles(toTiles, dir.File("short.bmp"), tiles, ExistingTileset(game, tiles), progress,
                                    messages);
               }),
               loading);
     EXPECT_EQ(test::ReadText(tiles), before);
     EXPECT_EQ(
-        failure([&] { StreamMapToTiles(game, dir.File("map.txt"), tiles, "", BaseTileset{}, progress, messages); }),
+        failure([&] { StreamMapToTiles(toTiles, dir.File("map.txt"), tiles, BaseTileset{}, progress, messages); }),
         failure([&] { whole.LoadFromFile(dir.File("map.txt")); }));
 
     // A map that cannot be created.
-    EXPECT_EQ(failure([&] { StreamTilesToMap(game, tiles, "", dir.File("none/map.bmp"), progress, messages); }),
+    EXPECT_EQ(failure([&] { StreamTilesToMap(toMap, tiles, dir.File("none/map.bmp"), progress, messages); }),
               "Cannot create file " + dir.File("none/map.bmp"));
     const std::size_t files = static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {}));
     EXPECT_EQ(files, 3u);  // tiles.bmp, map.bmp, short.bmp

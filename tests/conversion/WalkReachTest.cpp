@@ -1,7 +1,7 @@
 // The walks with a reach pass over pairs that copy nothing: against the plain
 // cell-by-cell walks, the same completions and "Error!" messages in the same order,
 // and the same pairs less those outside the reach.
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "conversion/Walks.h"
 
 #include "support/GameProfiles.h"

@@ -6,7 +6,7 @@
 #include "conversion/BoundBoxes.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"

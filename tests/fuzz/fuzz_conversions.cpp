@@ -121,10 +121,12 @@ Outcome Streamed(TGameInfo game, bool indexed, bool toMap, const std::string& ti
     NoProgress progress;
     MessageCount messages;
     Run(got, [&] {
+        const ConversionPlan plan = ConversionPlan::Checked(game, toMap ? Direction::TilesToMap : Direction::MapToTiles,
+                                                            indexed ? std::optional(indexFile) : std::nullopt);
         if (toMap)
-            StreamTilesToMap(game, tilesFile, indexed ? indexFile : "", outFile, progress, messages);
+            StreamTilesToMap(plan, tilesFile, outFile, progress, messages);
         else
-            StreamMapToTiles(game, mapFile, outFile, indexed ? indexFile : "", BaseTileset{}, progress, messages);
+            StreamMapToTiles(plan, mapFile, outFile, BaseTileset{}, progress, messages);
     });
     got.messages = messages.count;
     got.steps = want.steps;
