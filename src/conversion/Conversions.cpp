@@ -43,6 +43,7 @@ Picture TilesToMap(const ConversionPlan& plan, const std::string& tilesFile, Ras
         std::vector<std::uint8_t>().swap(sources.index.Bytes);
         sources.tilesPicture.Clear();
         progress.SetPosition(0);
+        progress.Finished();
         return mapPicture;
     });
 }
@@ -59,6 +60,7 @@ SaveReport MapToTiles(const ConversionPlan& plan, const Picture& shownMap, const
             cut.Cells().AddCellRow(row, map, row * plan.Profile().TileSize);
         SaveReport report = cut.Finish(tilesFile);
         progress.SetPosition(0);
+        progress.Finished();
         return report;
     });
 }

@@ -106,6 +106,7 @@ bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, 
             writer.Commit();
         });
         progress.SetPosition(0);
+        progress.Finished();
         return true;
     });
 }
@@ -122,6 +123,7 @@ SaveReport StreamMapToTiles(const ConversionPlan& plan, const std::string& mapFi
         WithFileName(mapFile, [&] { ReadCellRows(*reader, cut.Cells(), plan.Profile().TileSize, progress); });
         SaveReport report = cut.Finish(tilesFile);
         progress.SetPosition(0);
+        progress.Finished();
         return report;
     });
 }

@@ -315,6 +315,10 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
     const std::string screen = ReadText(w.File("tty.txt"));
     EXPECT_NE(screen.find("] 0/2 rows"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[########################################] 2/2 rows"), std::string::npos) << screen;
+    // The finished conversion ends the line on the full bar; its position reset is not drawn.
+    const std::size_t last = screen.rfind(" rows");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(screen.substr(last - 3), "2/2 rows\r\n") << screen;
     EXPECT_TRUE(fs::exists(w.File("map.bmp")));
 }
 #endif
