@@ -1,6 +1,8 @@
 // The pairs a walk names, kept in walk order and found again a row of cells at a
-// time: the conversions that read or write the map band by band take each band's
-// cells together, and still know every pair's place in the walk (the tie-break).
+// time: the one structure of pairs of every conversion. Those that read or write the
+// map band by band take each band's cells together, and still know every pair's place
+// in the walk (the tie-break); tiles-to-map in memory copies a batch of pairs row of
+// cells by row of cells, which fills the map front to back.
 #pragma once
 
 #include <algorithm>
@@ -30,6 +32,18 @@ public:
     }
 
     std::size_t Size() const { return pairs_.size(); }
+    // How many rows of cells the pairs reach into: InRow(row) is empty from this row on.
+    std::int32_t Rows() const
+    {
+        Group();
+        return rowStart_.empty() ? 0 : static_cast<std::int32_t>(rowStart_.size() - 1);
+    }
+    // Forgets every pair (a batch made), keeping the room.
+    void Clear()
+    {
+        pairs_.clear();
+        grouped_ = false;
+    }
     const CellPair& operator[](std::size_t place) const { return pairs_[place]; }
 
     // The places of the pairs in row of cells `row`, in walk order (column by column).
@@ -51,7 +65,7 @@ public:
     }
 
 private:
-    // A stable counting sort by row of cells, made once after the walk.
+    // A stable counting sort by row of cells, made when rows are first asked for after pairs were added.
     void Group() const
     {
         if (grouped_)

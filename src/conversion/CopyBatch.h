@@ -1,6 +1,7 @@
 // The square copies of tiles onto map cells, gathered as the walk names them and
-// made a batch at a time in an order that suits memory: each cell is named at
-// most once, so the result is that of copying in the walk's own order.
+// made a batch at a time row of cells by row of cells, which fills the map raster
+// front to back instead of a column at a time: each cell is named at most once, so
+// the result is that of copying in the walk's own order.
 #pragma once
 
 #include "conversion/CellPairs.h"
@@ -9,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tesselvar {
 
@@ -26,10 +26,10 @@ public:
     void Flush();
 
 private:
-    TGameInfo game_;
+    const TGameInfo& game_;  // the plan's profile, which outlives the batch
     const Raster& tiles_;
     Raster& map_;
-    std::vector<CellPair> pairs_;
+    CellPairs pairs_;
 };
 
 }  // namespace tesselvar
