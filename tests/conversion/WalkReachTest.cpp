@@ -4,6 +4,7 @@
 #include "conversion/IndexTable.h"
 #include "conversion/Walks.h"
 
+#include "support/CellByCellWalks.h"
 #include "support/GameProfiles.h"
 
 #include <gtest/gtest.h>
@@ -31,47 +32,28 @@ std::string PairText(std::int32_t mx, std::int32_t my, std::int32_t tx, std::int
     return std::to_string(mx) + "," + std::to_string(my) + ">" + std::to_string(tx) + "," + std::to_string(ty);
 }
 
-// The sequential walk as written before it learnt to pass over cells: one cell at a time.
+// The cell-by-cell walks' events.
 Events CellByCellSequential(const TGameInfo& game)
 {
     Events events;
-    std::int32_t tx = 0;
-    std::int32_t ty = 0;
-    for (std::int32_t mx = 0; mx < game.MapWidth; ++mx) {
-        for (std::int32_t my = 0; my < game.MapHeight; ++my) {
+    test::CellByCellSequential(
+        game,
+        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
             events.push_back(PairText(mx, my, tx, ty));
-            if (++tx >= game.TilesWidth) {
-                tx = 0;
-                if (ty == std::numeric_limits<std::int32_t>::max())
-                    return events;
-                if (++ty > game.TilesHeight)
-                    events.push_back("E");
-            }
-        }
-        events.push_back("C");
-    }
+        },
+        [&] { events.push_back("C"); }, [&] { events.push_back("E"); });
     return events;
 }
 
-// The indexed walk as written before: every entry of the whole table.
 Events CellByCellIndexed(const TGameInfo& game, const std::vector<std::uint8_t>& table)
 {
     Events events;
-    const std::size_t entries = table.size() / static_cast<std::size_t>(game.IndexSize);
-    std::int32_t mx = 0;
-    std::int32_t my = 0;
-    for (std::size_t k = 0; k < entries; ++k) {
-        const std::int32_t n = ReadIndexValue(table.data() + k * static_cast<std::size_t>(game.IndexSize), game.IndexSize);
-        std::int32_t tx;
-        std::int32_t ty;
-        TilePosition(n, game.TilesWidth, tx, ty);
-        events.push_back(PairText(mx, my, tx, ty));
-        if (++my >= game.MapHeight) {
-            my = 0;
-            events.push_back("C");
-            ++mx;
-        }
-    }
+    test::CellByCellIndexed(
+        game, table,
+        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+            events.push_back(PairText(mx, my, tx, ty));
+        },
+        [&] { events.push_back("C"); });
     return events;
 }
 

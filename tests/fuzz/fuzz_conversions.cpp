@@ -1,16 +1,17 @@
 // The index table through both walks and the four conversions, on small profiles
 // and pictures drawn from the input: each conversion (batched copies, the walks
 // passing over what copies nothing, only the useful part of the table read)
-// against a reference that copies tile by tile in the cell-by-cell walk's order;
+// against a reference that copies pixel by pixel in the order of the cell-by-cell
+// walks of the tests (support/CellByCellWalks.h, written apart from the library's);
 // and the same conversion streamed band by band, as the command line runs it.
 #include "FuzzSupport.h"
 #include "conversion/Conversions.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/StreamedConversions.h"
-#include "conversion/Walks.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "support/CellByCellWalks.h"
 
 #include <filesystem>
 #include <memory>
@@ -178,10 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome want;
         Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
         Run(want, [&] {
-            IndexedWalk(
-                game, table.data(), table.size(),
+            test::CellByCellIndexed(
+                game, table,
                 [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                    CopySquare(game, tiles, tx, ty, map, mx, my);
+                    test::CellByCellCopy(game, tiles, tx, ty, map, mx, my);
                 },
                 [&] { ++want.steps; });
             want.raster = map;
@@ -201,10 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome want;
         Raster out = NewCompatibleRaster(shown, game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize);
         Run(want, [&] {
-            IndexedWalk(
-                game, table.data(), table.size(),
+            test::CellByCellIndexed(
+                game, table,
                 [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                    CopySquare(game, shown, mx, my, out, tx, ty);
+                    test::CellByCellCopy(game, shown, mx, my, out, tx, ty);
                 },
                 [&] { ++want.steps; });
             if (!out.Empty())
@@ -228,10 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         got.messages = messages.count;
         Outcome want;
         Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
-        SequentialWalk(
+        test::CellByCellSequential(
             game,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(game, tiles, tx, ty, map, mx, my);
+                test::CellByCellCopy(game, tiles, tx, ty, map, mx, my);
             },
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = map;
@@ -251,10 +252,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             got.raster = Written(outFile);
         Outcome want;
         Raster out = SequentialTileset(game, shown);
-        SequentialWalk(
+        // A 24-bit map reduced to the 8-bit tileset takes the nearest colours: that copy is the library's.
+        const bool sameFormat = SameFormat(shown, out);
+        test::CellByCellSequential(
             game,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(game, shown, mx, my, out, tx, ty);
+                if (sameFormat)
+                    test::CellByCellCopy(game, shown, mx, my, out, tx, ty);
+                else
+                    CopySquare(game, shown, mx, my, out, tx, ty);
             },
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = out;
