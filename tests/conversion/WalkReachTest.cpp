@@ -136,6 +136,37 @@ TEST(SequentialWalkReach, SameMessagesAndCompletionsAsTheCellByCellWalk)
     }
 }
 
+// The cursor moved over a whole map in one step, and one cell at a time, reports the
+// completions and messages of the cell-by-cell walk in the same order.
+TEST(SequentialCursor, OneStepAndCellByCellStepsReportAsTheCellByCellWalk)
+{
+    struct Case {
+        std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
+    };
+    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
+                          {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2},  {3, 3, -2, 1}, {5, 2, 3, -1}, {9, 1, 2, 3},
+                          {2, 9, 5, 1}, {6, 6, 7, 0}};
+    for (const Case& c : cases) {
+        const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight);
+        SCOPED_TRACE(std::to_string(c.mapWidth) + "x" + std::to_string(c.mapHeight) + " cells, " +
+                     std::to_string(c.tilesWidth) + "x" + std::to_string(c.tilesHeight) + " tiles");
+        const Events reference = Within(CellByCellSequential(game), CopyReach{0, 0, 0, 0});
+        const std::int64_t cells = std::int64_t{c.mapWidth} * c.mapHeight;
+        Recorder once;
+        SequentialCursor whole(game);
+        EXPECT_TRUE(whole.WalkTo(cells, once.Columns(), once.OutOfTiles()));
+        EXPECT_EQ(once.events, reference);
+        Recorder stepped;
+        SequentialCursor cursor(game);
+        for (std::int64_t n = 1; n <= cells; ++n) {
+            EXPECT_TRUE(cursor.WalkTo(n, stepped.Columns(), stepped.OutOfTiles()));
+            EXPECT_EQ(cursor.TileColumn(), n % std::max(c.tilesWidth, 1));
+            EXPECT_EQ(cursor.TileRow(), n / std::max(c.tilesWidth, 1));
+        }
+        EXPECT_EQ(stepped.events, reference);
+    }
+}
+
 TEST(SequentialWalkReach, AMapOfTwoBillionCellsPastASmallPictureTakesFewSteps)
 {
     // A 32 x 32 map picture of 4-pixel cells: 8 x 8 cells in reach of 2^31 - 1 that the profile names.
