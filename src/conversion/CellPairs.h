@@ -5,6 +5,8 @@
 // cells by row of cells, which fills the map front to back.
 #pragma once
 
+#include "platform/Limits.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +27,11 @@ public:
         grouped_ = false;
     }
 
-    // Room for count pairs, made before the walk (at most 2^24 at once: more grow as they come).
+    // Room for count pairs, made before the walk (at most the limit's reservedPairs at
+    // once: more grow as they come).
     void Reserve(std::uint64_t count)
     {
-        pairs_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 24)));
+        pairs_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, CurrentLimits().reservedPairs)));
     }
 
     std::size_t Size() const { return pairs_.size(); }

@@ -15,11 +15,9 @@ namespace tesselvar {
 
 class CopyBatch {
 public:
-    static constexpr std::size_t Capacity = std::size_t{1} << 16;
-
     CopyBatch(const TGameInfo& game, const Raster& tiles, Raster& map);
 
-    // One pair of the walk; copies the batch when it is full.
+    // One pair of the walk; copies the batch when it holds the limit's copyBatchPairs.
     void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow);
 
     // Makes every copy gathered so far.
@@ -29,6 +27,7 @@ private:
     const TGameInfo& game_;  // the plan's profile, which outlives the batch
     const Raster& tiles_;
     Raster& map_;
+    std::size_t capacity_;
     CellPairs pairs_;
 };
 

@@ -5,6 +5,7 @@
 #include "conversion/CopyBatch.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/Walks.h"
+#include "platform/Limits.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,9 @@ std::vector<std::uint8_t> IndexTable(std::int32_t entries)
     return table;
 }
 
-TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
+void ExpectIndexedConversionsGiveTheWalkOrderResult()
 {
-    static_assert(MapWidth * MapHeight > CopyBatch::Capacity);
+    EXPECT_GT(std::size_t{MapWidth * MapHeight}, CurrentLimits().copyBatchPairs);
     test::TempDir dir;
     NoProgress progress;
     const TGameInfo game = test::GameProfile(Size, MapWidth, MapHeight, TilesWidth, TilesHeight, true, 4);
@@ -78,6 +79,18 @@ TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
         },
         [] {});
     EXPECT_EQ(map.Bitmap()->Pixels, expected.Pixels);
+}
+
+TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
+{
+    // The batch of the program, and one so small that batches end all over the map.
+    for (const std::size_t batch : {InputLimits{}.copyBatchPairs, std::size_t{5}}) {
+        SCOPED_TRACE("batches of " + std::to_string(batch));
+        InputLimits limits;
+        limits.copyBatchPairs = batch;
+        const ScopedLimits scoped(limits);
+        ExpectIndexedConversionsGiveTheWalkOrderResult();
+    }
 }
 
 TEST(CopyBatch, SequentialConversionsGiveTheWalkOrderResult)

@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Limits.h"
 #include "profiles/Profiles.h"
 #include "support/TestSupport.h"
 
@@ -296,7 +297,7 @@ TEST(SettingsCrashers, AFileOfHalfAGigabyteIsRefusedUnread)
     EXPECT_EQ(ErrorOf([&] { LoadProfiles(ini); }), message);
     EXPECT_EQ(ErrorOf([&] { IniFile{ini}; }), message);
     // 16 MiB itself is read.
-    MakeSparse(ini, IniMaxFileSize);
+    MakeSparse(ini, CurrentLimits().settingsFileBytes);
     EXPECT_TRUE(LoadProfiles(ini).empty());
 }
 
