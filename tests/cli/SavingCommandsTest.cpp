@@ -41,7 +41,14 @@ struct BigMap {
     BigMap()
     {
         constexpr std::int32_t tile = 32, cells = 100;
-        WriteText(settings, SettingsText("\r\n").Game("Big", "", GameProfile(tile, cells, cells, cells, cells)).Text());
+        WriteText(settings, SettingsText("\r\n")
+                                .Game("Big", "",
+                                      GameProfile({.TileSize = tile,
+                                                   .MapWidth = cells,
+                                                   .MapHeight = cells,
+                                                   .TilesWidth = cells,
+                                                   .TilesHeight = cells}))
+                                .Text());
         Raster tiles = TilesetRaster(24, cells, cells, tile);
         SaveRaster(tiles, dir.File("a.bmp"));
         for (std::uint8_t& byte : tiles.Pixels)
@@ -169,7 +176,11 @@ TEST(SavingCommands, AWriteFailingPartWayLeavesTheOldFile)
 TEST(SavingCommands, OutputThroughLinksAndLongNames)
 {
     TempDir dir;
-    WriteText(dir.File("settings.ini"), SettingsText("\r\n").Game("G", "", GameProfile(4, 2, 2, 2, 2)).Text());
+    WriteText(dir.File("settings.ini"),
+              SettingsText("\r\n")
+                  .Game("G", "",
+                        GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}))
+                  .Text());
     SaveRaster(TilesetRaster(24, 2, 2, 4), dir.File("tiles.bmp"));
     fs::create_directories(dir.Path() / "game");
     WriteText(dir.File("game/map.bmp"), "old");

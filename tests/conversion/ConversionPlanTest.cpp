@@ -19,7 +19,13 @@ namespace {
 TEST(PlanConversion, TakesTheIndexTableOfAnIndexedProfileWhenItIsThere)
 {
     test::TempDir dir;
-    TGameInfo game = test::GameProfile(4, 2, 2, 2, 2, true, 1);
+    TGameInfo game = test::GameProfile({.TileSize = 4,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     game.Path = dir.Path().string();
     EXPECT_FALSE(PlanConversion(game, Direction::TilesToMap));  // the caller shows MissingIndexMessage
     std::filesystem::create_directory(dir.Path() / "map");
@@ -35,7 +41,13 @@ TEST(PlanConversion, TakesTheIndexTableOfAnIndexedProfileWhenItIsThere)
 
 TEST(PlanConversion, RefusesAProfileBeforeLookingForItsTable)
 {
-    TGameInfo game = test::GameProfile(0, 2, 2, 2, 2, true, 1);
+    TGameInfo game = test::GameProfile({.TileSize = 0,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     game.Path = "no such folder";
     EXPECT_THROW(PlanConversion(game, Direction::TilesToMap), Error);
     EXPECT_THROW(ConversionPlan::Checked(game, Direction::MapToTiles, std::nullopt), Error);
@@ -43,7 +55,8 @@ TEST(PlanConversion, RefusesAProfileBeforeLookingForItsTable)
 
 TEST(ConversionPlan, HoldsACopyOfTheProfile)
 {
-    TGameInfo game = test::GameProfile(4, 2, 2, 2, 2);
+    TGameInfo game =
+        test::GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
     const ConversionPlan plan = ConversionPlan::Checked(game, Direction::TilesToMap, std::nullopt);
     game.MapWidth = 99;
     EXPECT_EQ(plan.Profile().MapWidth, 2);
@@ -53,7 +66,8 @@ TEST(ConversionPlan, HoldsACopyOfTheProfile)
 TEST(ConversionPlan, AConversionRefusesAPlanOfTheOtherDirection)
 {
     test::TempDir dir;
-    const TGameInfo game = test::GameProfile(4, 2, 2, 2, 2);
+    const TGameInfo game =
+        test::GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
     NoProgress progress;
     NoMessages messages;
     RasterHandle handle;

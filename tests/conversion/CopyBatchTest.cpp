@@ -47,7 +47,13 @@ void ExpectIndexedConversionsGiveTheWalkOrderResult()
     EXPECT_GT(std::size_t{MapWidth * MapHeight}, CurrentLimits().copyBatchPairs);
     test::TempDir dir;
     NoProgress progress;
-    const TGameInfo game = test::GameProfile(Size, MapWidth, MapHeight, TilesWidth, TilesHeight, true, 4);
+    const TGameInfo game = test::GameProfile({.TileSize = Size,
+                                              .MapWidth = MapWidth,
+                                              .MapHeight = MapHeight,
+                                              .TilesWidth = TilesWidth,
+                                              .TilesHeight = TilesHeight,
+                                              .IndexTable = true,
+                                              .IndexSize = 4});
     // A few entries past the map's last column too.
     const std::vector<std::uint8_t> table = IndexTable(MapWidth * MapHeight + 5);
     test::WriteBytes(dir.File("index.tbl"), table);
@@ -99,7 +105,8 @@ TEST(CopyBatch, SequentialConversionsGiveTheWalkOrderResult)
     NoProgress progress;
     test::MessageLog messages;
     // Fewer tiles than cells: the walk runs past the tileset, and says so.
-    const TGameInfo game = test::GameProfile(Size, MapWidth, MapHeight, 200, 300);
+    const TGameInfo game = test::GameProfile(
+        {.TileSize = Size, .MapWidth = MapWidth, .MapHeight = MapHeight, .TilesWidth = 200, .TilesHeight = 300});
     const Raster tiles = Numbered(200 * Size, 310 * Size);
     test::SaveRaster(tiles, dir.File("tileset.bmp"));
     RasterHandle handle;

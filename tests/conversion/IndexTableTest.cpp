@@ -13,7 +13,14 @@ namespace {
 
 TGameInfo Profile(std::int32_t tileSize = 32)
 {
-    return test::Named(test::GameProfile(tileSize, 4, 3, 2, 2, true, 2), "Victoria", "");
+    return test::Named(test::GameProfile({.TileSize = tileSize,
+                                          .MapWidth = 4,
+                                          .MapHeight = 3,
+                                          .TilesWidth = 2,
+                                          .TilesHeight = 2,
+                                          .IndexTable = true,
+                                          .IndexSize = 2}),
+                       "Victoria", "");
 }
 
 TEST(ReadIndexValue, DecodesEntries)

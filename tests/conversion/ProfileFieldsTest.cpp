@@ -35,7 +35,13 @@ protected:
 TEST_F(ProfileFields, IndexedProfileWithoutTilesHeightBuildsTheMap)
 {
     // 2 x 1 cells name tiles 3 and 0 of a 2 x 2 tileset; the profile has TilesHeight 0.
-    TGameInfo game = GameProfile(Tile, 2, 1, 2, 0, true, 1);
+    TGameInfo game = GameProfile({.TileSize = Tile,
+                                  .MapWidth = 2,
+                                  .MapHeight = 1,
+                                  .TilesWidth = 2,
+                                  .TilesHeight = 0,
+                                  .IndexTable = true,
+                                  .IndexSize = 1});
     game.Path = dir.Path().string();
     const Raster tiles = TilesetRaster(24, 2, 2, Tile);
     SaveRaster(tiles, dir.File("tiles.bmp"));
@@ -59,7 +65,13 @@ TEST_F(ProfileFields, IndexedProfileWithoutTilesHeightBuildsTheMap)
 
 TEST_F(ProfileFields, SequentialProfileWithIndexSizeZeroConvertsBothWays)
 {
-    const TGameInfo game = GameProfile(Tile, 2, 2, 2, 2, false, 0);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 2,
+                                        .IndexTable = false,
+                                        .IndexSize = 0});
     const Raster tiles = TilesetRaster(8, 2, 2, Tile);
     SaveRaster(tiles, dir.File("tiles.bmp"));
     for (const Direction direction : {Direction::TilesToMap, Direction::MapToTiles}) {

@@ -24,7 +24,13 @@ using Events = std::vector<std::string>;
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    return test::GameProfile(2, mapWidth, mapHeight, tilesWidth, tilesHeight, false, indexSize);
+    return test::GameProfile({.TileSize = 2,
+                              .MapWidth = mapWidth,
+                              .MapHeight = mapHeight,
+                              .TilesWidth = tilesWidth,
+                              .TilesHeight = tilesHeight,
+                              .IndexTable = false,
+                              .IndexSize = indexSize});
 }
 
 std::string PairText(std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty)

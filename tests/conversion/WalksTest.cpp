@@ -15,7 +15,13 @@ namespace {
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    return test::GameProfile(4, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
+    return test::GameProfile({.TileSize = 4,
+                              .MapWidth = mapWidth,
+                              .MapHeight = mapHeight,
+                              .TilesWidth = tilesWidth,
+                              .TilesHeight = tilesHeight,
+                              .IndexTable = true,
+                              .IndexSize = indexSize});
 }
 
 // Every callback of one walk, in order: "mx,my>tx,ty" per pair, "C" per completed column, "E" per "Error!".

@@ -182,7 +182,8 @@ TEST_F(SpecialFiles, PicturesGiveTheOpenErrorAtOnce)
         WithinSeconds([&] { EXPECT_EQ(ErrorOf([&] { ReadBmpFile(file); }), "Cannot open file " + file); });
     }
     // A conversion given a FIFO as its tileset.
-    const TGameInfo game = test::GameProfile(4, 2, 2, 2, 2);
+    const TGameInfo game =
+        test::GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
     test::ProgressLog progress;
     test::MessageLog messages;
     RasterHandle map;
@@ -199,7 +200,13 @@ TEST_F(SpecialFiles, TablesGiveFileAccessDeniedAtOnce)
         Raster& Surface() override { return raster_; }
         TextImage RenderText(const std::string&) override { return {}; }
     };
-    const TGameInfo game = test::GameProfile(4, 2, 2, 2, 2, true, 1);
+    const TGameInfo game = test::GameProfile({.TileSize = 4,
+                                              .MapWidth = 2,
+                                              .MapHeight = 2,
+                                              .TilesWidth = 2,
+                                              .TilesHeight = 2,
+                                              .IndexTable = true,
+                                              .IndexSize = 1});
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         WithinSeconds([&] {
@@ -247,7 +254,13 @@ TEST(IndexTableCrashers, AOneGigabyteTableForSixteenCellsReadsSixteenEntries)
     const std::string index = dir.File("index.tbl");
     constexpr std::uint64_t size = std::uint64_t{1} << 30;
     MakeSparse(index, size);
-    const TGameInfo game = test::GameProfile(4, 4, 4, 4, 4, true, 4);
+    const TGameInfo game = test::GameProfile({.TileSize = 4,
+                                              .MapWidth = 4,
+                                              .MapHeight = 4,
+                                              .TilesWidth = 4,
+                                              .TilesHeight = 4,
+                                              .IndexTable = true,
+                                              .IndexSize = 4});
     EXPECT_EQ(ReadIndexTable(index, game, 4, 4).Bytes.size(), 64u);
 
     // Every entry past the map's 16 completes a column: 2^28 entries, 2^26 columns.

@@ -41,8 +41,10 @@ protected:
         WindowFixture::SetUp();
         WriteBmp(dir.File("tiles.bmp"), 12, 8, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); });
         Start(SettingsText()
-                  .Game("One", dir.Path().string(), GameProfile(4, 3, 2, 3, 2))
-                  .Game("Two", dir.Path().string(), GameProfile(2, 3, 2, 3, 2))
+                  .Game("One", dir.Path().string(),
+                        GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}))
+                  .Game("Two", dir.Path().string(),
+                        GameProfile({.TileSize = 2, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}))
                   .Text());
         box = std::make_unique<TAboutBox>();
     }
