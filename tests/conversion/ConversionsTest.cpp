@@ -359,15 +359,13 @@ TEST_F(Conversions, FailedSaveLeavesTheExistingFileAsItWas)
                                         .IndexSize = 1});
     for (bool indexed : {true, false}) {
         progress.Calls.clear();
-        try {
-            if (indexed)
-                MapToTilesIndexed(game, Shown(TilesetRaster(8, 1, 2, 4)), target, Index({1, 0}), progress);
-            else
-                MapToTilesSequential(game, Shown(TilesetRaster(8, 1, 2, 4)), target, progress, messages);
-            ADD_FAILURE() << "saved over a read-only file";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), Messages::CannotCreateFile(target));
-        }
+        EXPECT_EQ(test::ErrorOf([&] {
+                      if (indexed)
+                          MapToTilesIndexed(game, Shown(TilesetRaster(8, 1, 2, 4)), target, Index({1, 0}), progress);
+                      else
+                          MapToTilesSequential(game, Shown(TilesetRaster(8, 1, 2, 4)), target, progress, messages);
+                  }),
+                  Messages::CannotCreateFile(target));
         EXPECT_EQ(test::ReadText(target), "old tileset");
         EXPECT_EQ(progress.Calls, (Calls{"max 1", "step 1", "+"}));  // left where the walk ended
     }
@@ -428,12 +426,8 @@ TEST_F(Conversions, ZeroTilesWidthIndexedFailsAtTheFirstEntryAfterTheMapIsMade)
                                         .IndexTable = true,
                                         .IndexSize = 1});
     const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
-    try {
-        TilesToMapIndexed(game, tiles, Index({1}), MapHandle, progress);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(test::ErrorOf([&] { TilesToMapIndexed(game, tiles, Index({1}), MapHandle, progress); }),
+              "Division by zero");
     EXPECT_TRUE(MapHandle);  // the handle names the new raster already
     EXPECT_EQ(progress.Calls, (Calls{"max 2", "step 1"}));
 }

@@ -404,30 +404,22 @@ TEST(StreamedConversionErrors, KeepTheMessagesAndLeaveNoOutput)
     ASSERT_GT(bytes.size(), 40u);
     bytes.erase(bytes.end() - 40, bytes.end());
     test::WriteBytes(dir.File("short.bmp"), bytes);
-    const auto failure = [&](auto&& work) {
-        try {
-            work();
-        } catch (const Error& error) {
-            return std::string(error.what());
-        }
-        return std::string("no error");
-    };
     Picture whole;
-    const std::string loading = failure([&] { whole.LoadFromFile(dir.File("short.bmp")); });
+    const std::string loading = test::ErrorOf([&] { whole.LoadFromFile(dir.File("short.bmp")); });
     EXPECT_NE(loading, "no error");
     const std::string before = test::ReadText(tiles);
-    EXPECT_EQ(failure([&] {
+    EXPECT_EQ(test::ErrorOf([&] {
                   StreamMapToTiles(toTiles, dir.File("short.bmp"), tiles, ExistingTileset(game, tiles), progress,
                                    messages);
               }),
               loading);
     EXPECT_EQ(test::ReadText(tiles), before);
-    EXPECT_EQ(
-        failure([&] { StreamMapToTiles(toTiles, dir.File("map.txt"), tiles, BaseTileset{}, progress, messages); }),
-        failure([&] { whole.LoadFromFile(dir.File("map.txt")); }));
+    EXPECT_EQ(test::ErrorOf(
+                  [&] { StreamMapToTiles(toTiles, dir.File("map.txt"), tiles, BaseTileset{}, progress, messages); }),
+              test::ErrorOf([&] { whole.LoadFromFile(dir.File("map.txt")); }));
 
     // A map that cannot be created.
-    EXPECT_EQ(failure([&] { StreamTilesToMap(toMap, tiles, dir.File("none/map.bmp"), progress, messages); }),
+    EXPECT_EQ(test::ErrorOf([&] { StreamTilesToMap(toMap, tiles, dir.File("none/map.bmp"), progress, messages); }),
               "Cannot create file " + dir.File("none/map.bmp"));
     const std::size_t files = static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {}));
     EXPECT_EQ(files, 3u);  // tiles.bmp, map.bmp, short.bmp

@@ -6,6 +6,7 @@
 
 #include "support/CellByCellWalks.h"
 #include "support/GameProfiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -259,12 +260,10 @@ TEST(IndexedWalkReach, ZeroTilesWidthStillRaisesDivisionByZeroWhenNoEntryIsHeld)
     const std::vector<std::uint8_t> table = {1, 2, 3};
     Recorder r;
     const IndexTableView nothingHeld{nullptr, table.size(), 0, 0};
-    try {
-        IndexedWalk(game, nothingHeld, CopyReach{0, 0, 0, 0}, r.Pair(), r.Columns());
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(test::ErrorOf([&] {
+                  IndexedWalk(game, nothingHeld, CopyReach{0, 0, 0, 0}, r.Pair(), r.Columns());
+              }),
+              "Division by zero");
     EXPECT_TRUE(r.events.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
 #include "support/GameProfiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +99,9 @@ TEST(IndexedWalk, ZeroTilesWidthIsADivisionByZeroAtTheFirstEntry)
 {
     Recorder r;
     const std::vector<std::uint8_t> table = {1, 2};
-    try {
-        IndexedWalk(Profile(2, 2, 0, 2), table.data(), table.size(), r.Pair(), r.Column());
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(
+        test::ErrorOf([&] { IndexedWalk(Profile(2, 2, 0, 2), table.data(), table.size(), r.Pair(), r.Column()); }),
+        "Division by zero");
     EXPECT_TRUE(r.events.empty());
 }
 

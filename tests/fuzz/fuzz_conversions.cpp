@@ -12,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/Picture.h"
 #include "support/CellByCellWalks.h"
+#include "support/Counters.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,21 +25,8 @@ using fuzz::Finding;
 
 namespace {
 
-class StepCount final : public ProgressDisplay {
-public:
-    std::uint64_t steps = 0;
-    void SetMax(std::int32_t) override {}
-    void SetStep(std::int32_t) override {}
-    void StepIt() override { ++steps; }
-    void StepBy(std::uint64_t count) override { steps += count; }
-    void SetPosition(std::int32_t) override {}
-};
-
-class MessageCount final : public MessageSink {
-public:
-    std::uint64_t count = 0;
-    void ShowMessage(const std::string&) override { ++count; }
-};
+using test::MessageCount;
+using test::StepCount;
 
 struct Outcome {
     std::optional<Raster> raster;  // the map built, or the tileset written (empty: none written)

@@ -20,15 +20,7 @@
 namespace tesselvar {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using test::ErrorOf;
 
 // A 64 x 64 RLE8 picture in a few hundred bytes: rows of runs, each row's own value.
 std::vector<std::uint8_t> SmallRle8()
