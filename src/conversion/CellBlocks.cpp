@@ -6,8 +6,8 @@
 
 namespace tesselvar {
 
-CellBlocks::CellBlocks(const TGameInfo& game, std::int32_t mapWidth, std::int32_t mapHeight,
-                       std::int64_t tileColumns, std::int64_t tileRows)
+CellBlocks::CellBlocks(const TGameInfo& game, std::int32_t mapWidth, std::int32_t mapHeight, std::int64_t tileColumns,
+                       std::int64_t tileRows)
     : game_(game), mapWidth_(mapWidth), mapHeight_(mapHeight), tileColumns_(tileColumns), tileRows_(tileRows)
 {
     const std::int32_t size = game.TileSize;

@@ -41,8 +41,7 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
 ColourCompare::ColourCompare(const Raster& a, const Raster& b)
     : a_(a), b_(b), sameBytes_(SameFormat(a, b) && a.BitsPerPixel >= 8), bytesPerPixel_(a.BitsPerPixel / 8),
       decodeA_(a), decodeB_(b)
-{
-}
+{}
 
 bool ColourCompare::Same(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t width,
                          std::int32_t height) const
@@ -87,13 +86,11 @@ bool BaseDifferences::InRows::Differs(const GivenCell& cell) const
 CellDifferences::CellDifferences(const CellBlocks& blocks, const StackedLayout& layout, const Raster& map)
     : blocks_(blocks), kept_(layout.NewRaster(map)), seen_(static_cast<std::size_t>(layout.Tiles()), 0),
       differs_(static_cast<std::size_t>(layout.Tiles()), 0)
-{
-}
+{}
 
 CellDifferences::InRows::InRows(CellDifferences& owner, const Raster& rows)
     : owner_(owner), rows_(rows), withKept_(rows, owner.kept_)
-{
-}
+{}
 
 void CellDifferences::InRows::Note(const GivenCell& cell)
 {

@@ -10,11 +10,9 @@ namespace tesselvar {
 
 ConversionPlan::ConversionPlan(const TGameInfo& game, Direction direction, std::optional<std::string> indexFile)
     : profile_(game), direction_(direction), indexFile_(std::move(indexFile))
-{
-}
+{}
 
-ConversionPlan ConversionPlan::Checked(const TGameInfo& game, Direction direction,
-                                       std::optional<std::string> indexFile)
+ConversionPlan ConversionPlan::Checked(const TGameInfo& game, Direction direction, std::optional<std::string> indexFile)
 {
     CheckProfile(game, direction, indexFile.has_value());
     return ConversionPlan(game, direction, std::move(indexFile));

@@ -91,8 +91,8 @@ SaveReport MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, con
 SaveReport MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                                 const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages)
 {
-    return MapToTiles(ConversionPlan::Checked(game, Direction::MapToTiles, std::nullopt), shownMap, TilesFileName,
-                      base, progress, messages);
+    return MapToTiles(ConversionPlan::Checked(game, Direction::MapToTiles, std::nullopt), shownMap, TilesFileName, base,
+                      progress, messages);
 }
 
 void MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,

@@ -27,8 +27,7 @@ std::string IndexTablePath(const TGameInfo& game)
     return path;
 }
 
-IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns,
-                          std::int64_t rows)
+IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns, std::int64_t rows)
 {
     return WithOutOfMemoryError([&] {
         FileReader file(fileName);
@@ -55,7 +54,8 @@ IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, st
                 table.Bytes.resize(static_cast<std::size_t>(count * entrySize));
                 std::uint8_t* out = table.Bytes.data();
                 for (std::uint64_t mx = 0; mx < columnsHeld; ++mx) {
-                    const std::size_t bytes = static_cast<std::size_t>(std::min(held, entries - mx * height) * entrySize);
+                    const std::size_t bytes =
+                        static_cast<std::size_t>(std::min(held, entries - mx * height) * entrySize);
                     file.ReadAt(mx * height * entrySize, out, bytes);
                     out += bytes;
                 }

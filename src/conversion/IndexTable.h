@@ -45,7 +45,6 @@ struct IndexTable {
 // per column. Entries of other cells cannot name a copy that changes a pixel; they
 // are never read, so a huge table costs no more than its useful part.
 // File errors as InOutError.
-IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns,
-                          std::int64_t rows);
+IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns, std::int64_t rows);
 
 }  // namespace tesselvar

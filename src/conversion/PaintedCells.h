@@ -66,9 +66,9 @@ private:
     CellPairs pairs_;
     std::unique_ptr<TilePolicy> policy_;
     bool prepared_ = false;
-    std::vector<bool> painted_;                       // per pair
-    std::optional<BaseDifferences> fromBase_;         // over a base
-    std::optional<CellDifferences> betweenPainted_;   // where some tile has two cells
+    std::vector<bool> painted_;                      // per pair
+    std::optional<BaseDifferences> fromBase_;        // over a base
+    std::optional<CellDifferences> betweenPainted_;  // where some tile has two cells
     bool changed_ = false;
 };
 

@@ -8,8 +8,7 @@ StackedLayout::StackedLayout(std::int32_t tileSize, const Raster& tiles)
     : tileSize_(tileSize), tilesWidth_(tiles.Width), tilesHeight_(tiles.Height), tileColumns_(tiles.Width / tileSize),
       tileRows_(tiles.Height / tileSize),
       stacked_(tileColumns_ * tileRows_ * (std::int64_t{tileSize} + 1) <= std::numeric_limits<std::int32_t>::max())
-{
-}
+{}
 
 PixelAt StackedLayout::Corner(std::int64_t tile) const
 {

@@ -151,8 +151,7 @@ public:
     explicit SequentialCursor(const TGameInfo& game)
         : width_(std::max<std::int64_t>(game.TilesWidth, 1)), height_(game.MapHeight),
           firstMessageRow_(std::max<std::int64_t>(1, std::int64_t{game.TilesHeight} + 1)), end_(width_ << 31)
-    {
-    }
+    {}
 
     std::int64_t Walked() const { return walked_; }
     // The tile the cursor names: that of the cell at position Walked().

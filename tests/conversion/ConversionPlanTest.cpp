@@ -1,7 +1,7 @@
 // The plan both edges make before a conversion: the profile's own choice of walk,
 // its index table's path, the checks made once, and nothing when the table is missing.
-#include "conversion/ConversionFixtures.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
 #include "conversion/IndexTable.h"
 #include "platform/Errors.h"
@@ -71,9 +71,9 @@ TEST(ConversionPlan, AConversionRefusesAPlanOfTheOtherDirection)
     NoProgress progress;
     NoMessages messages;
     RasterHandle handle;
-    EXPECT_THROW(TilesToMap(test::PlanOf(game, Direction::MapToTiles), dir.File("tiles.bmp"), handle, progress,
-                            messages),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        TilesToMap(test::PlanOf(game, Direction::MapToTiles), dir.File("tiles.bmp"), handle, progress, messages),
+        std::invalid_argument);
     EXPECT_THROW(MapToTiles(test::PlanOf(game, Direction::TilesToMap), Picture(), dir.File("tiles.bmp"), BaseTileset{},
                             progress, messages),
                  std::invalid_argument);

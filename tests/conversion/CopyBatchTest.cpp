@@ -1,8 +1,8 @@
 // The conversions gather their copies in batches and make them in their own order:
 // the pixels must come out as copying in the walk's order gives them.
+#include "conversion/CopyBatch.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/CopyBatch.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/Walks.h"
 #include "platform/Limits.h"

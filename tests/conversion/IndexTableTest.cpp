@@ -123,10 +123,10 @@ TEST(ReadIndexTable, ReadsOnlyTheCellsThatCanMatter)
         std::vector<int> numbers;
         std::int64_t heldColumns, heldRows;
     } const cases[] = {
-        {2, 3, {0, 1, 2, 3, 4, 5}, 2, 3},                // whole columns: one read
-        {2, 9, {0, 1, 2, 3, 4, 5}, 2, 3},                // rows past the map's height
+        {2, 3, {0, 1, 2, 3, 4, 5}, 2, 3},                          // whole columns: one read
+        {2, 9, {0, 1, 2, 3, 4, 5}, 2, 3},                          // rows past the map's height
         {9, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 5, 3},  // as far as the table goes
-        {9, 2, {0, 1, 3, 4, 6, 7, 9, 10, 12}, 5, 2},     // the first two cells of each column
+        {9, 2, {0, 1, 3, 4, 6, 7, 9, 10, 12}, 5, 2},               // the first two cells of each column
         {9, 1, {0, 3, 6, 9, 12}, 5, 1},
         {0, 3, {}, 0, 0},
         {3, 0, {}, 0, 0},

@@ -32,8 +32,10 @@ struct Kind {
                (indexed ? ", indexed" : ", sequential");
     }
 };
-const Kind AllKinds[] = {{Direction::TilesToMap, true}, {Direction::TilesToMap, false},
-                         {Direction::MapToTiles, true}, {Direction::MapToTiles, false}};
+const Kind AllKinds[] = {{Direction::TilesToMap, true},
+                         {Direction::TilesToMap, false},
+                         {Direction::MapToTiles, true},
+                         {Direction::MapToTiles, false}};
 
 bool Indexed(const Kind& kind) { return kind.indexed; }
 bool ToMap(const Kind& kind) { return kind.direction == Direction::TilesToMap; }
@@ -78,7 +80,12 @@ TEST(CheckProfile, RefusesOutOfRangeValuesOfTheFieldsEachConversionUses)
         {"negative index size", [](TGameInfo& g) { g.IndexSize = -4; }, "IndexSize -4", indexed},
         // The raster a conversion makes: the map for tiles-to-map, the tileset for map-to-tiles.
         {"map too wide", [](TGameInfo& g) { g.MapWidth = 67108864; }, "MapWidth 67108864", toMap},
-        {"map too high", [](TGameInfo& g) { g.TileSize = 65536; g.MapHeight = 32768; }, "MapHeight 32768", toMap},
+        {"map too high",
+         [](TGameInfo& g) {
+             g.TileSize = 65536;
+             g.MapHeight = 32768;
+         },
+         "MapHeight 32768", toMap},
         {"tileset too wide", [](TGameInfo& g) { g.TilesWidth = 100000000; }, "TilesWidth 100000000", toTiles},
         {"tileset too high", [](TGameInfo& g) { g.TilesHeight = 70000000; }, "TilesHeight 70000000", toTiles},
     };

@@ -1,8 +1,8 @@
 // Profiles whose settings file leaves out keys a conversion never reads: the missing
 // key gives 0, and the conversion still runs.
 #include "conversion/ConversionFixtures.h"
-#include "conversion/Conversions.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/Conversions.h"
 #include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"

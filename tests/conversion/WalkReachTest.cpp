@@ -150,9 +150,9 @@ TEST(SequentialCursor, OneStepAndCellByCellStepsReportAsTheCellByCellWalk)
     struct Case {
         std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
     };
-    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
-                          {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2},  {3, 3, -2, 1}, {5, 2, 3, -1}, {9, 1, 2, 3},
-                          {2, 9, 5, 1}, {6, 6, 7, 0}};
+    const Case cases[] = {{1, 4, 2, 2},  {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1},
+                          {1, 1, 1, 1},  {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2}, {3, 3, -2, 1},
+                          {5, 2, 3, -1}, {9, 1, 2, 3}, {2, 9, 5, 1}, {6, 6, 7, 0}};
     for (const Case& c : cases) {
         const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight);
         SCOPED_TRACE(std::to_string(c.mapWidth) + "x" + std::to_string(c.mapHeight) + " cells, " +

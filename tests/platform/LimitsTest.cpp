@@ -2,18 +2,18 @@
 // input as large as the real limit: past the limit the input is refused as it would
 // be past the real one; the limits that only bound the work in one step (buffers,
 // rows per call) change nothing that is read.
+#include "platform/Limits.h"
 #include "platform/Bmp.h"
 #include "platform/BmpBuilder.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
-#include "platform/Limits.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
