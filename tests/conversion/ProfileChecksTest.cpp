@@ -10,17 +10,8 @@
 namespace tesselvar {
 namespace {
 
-TGameInfo Profile(std::int32_t tileSize = 32)
-{
-    return test::Named(test::GameProfile({.TileSize = tileSize,
-                                          .MapWidth = 4,
-                                          .MapHeight = 3,
-                                          .TilesWidth = 2,
-                                          .TilesHeight = 2,
-                                          .IndexTable = true,
-                                          .IndexSize = 2}),
-                       "Victoria", "");
-}
+// The indexed profile the geometry, index table and check tests share.
+TGameInfo Profile(std::int32_t tileSize = 32) { return test::VictoriaProfile(tileSize); }
 
 // The four conversions: each direction with and without an index table.
 struct Kind {

@@ -8,17 +8,8 @@
 namespace tesselvar {
 namespace {
 
-TGameInfo Profile(std::int32_t tileSize = 32)
-{
-    return test::Named(test::GameProfile({.TileSize = tileSize,
-                                          .MapWidth = 4,
-                                          .MapHeight = 3,
-                                          .TilesWidth = 2,
-                                          .TilesHeight = 2,
-                                          .IndexTable = true,
-                                          .IndexSize = 2}),
-                       "Victoria", "");
-}
+// The indexed profile the geometry, index table and check tests share.
+TGameInfo Profile(std::int32_t tileSize = 32) { return test::VictoriaProfile(tileSize); }
 
 TEST(TileRect, CoversOneSquareRightAndBottomExclusive)
 {

@@ -37,6 +37,20 @@ inline TGameInfo GameProfile(const ProfileSizes& sizes)
     return game;
 }
 
+// "Victoria" with an index table of 2-byte entries: 4 x 3 cells, 2 x 2 tiles; the folder is empty.
+inline TGameInfo VictoriaProfile(std::int32_t tileSize = 32)
+{
+    TGameInfo game = GameProfile({.TileSize = tileSize,
+                                  .MapWidth = 4,
+                                  .MapHeight = 3,
+                                  .TilesWidth = 2,
+                                  .TilesHeight = 2,
+                                  .IndexTable = true,
+                                  .IndexSize = 2});
+    game.Name = "Victoria";
+    return game;
+}
+
 // The profile under another name and folder.
 inline TGameInfo Named(TGameInfo game, const std::string& name, const std::string& path)
 {
