@@ -1,11 +1,13 @@
-#include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
+#include "conversion/ConversionFixtures.h"
+#include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace tesselvar {
@@ -57,6 +59,46 @@ TEST_F(Conversions, SequentialTilesetToMapTakesTilesInOrder)
     EXPECT_TRUE(SameSquare(*MapHandle, 0, 3, tiles, 1, 1, 32));
     EXPECT_TRUE(messages.Texts.empty());
     EXPECT_EQ(progress.Calls, (Calls{"max 1", "step 1", "+", "position 0"}));
+}
+
+// The position set back to 0 and then the end told (Finished), in every conversion that
+// ends; none told of a conversion that fails.
+class EndLog final : public ProgressDisplay {
+public:
+    Calls calls;
+    void SetMax(std::int32_t) override {}
+    void SetStep(std::int32_t) override {}
+    void StepIt() override {}
+    void SetPosition(std::int32_t position) override { calls.push_back("position " + std::to_string(position)); }
+    void Finished() override { calls.push_back("finished"); }
+};
+
+TEST_F(Conversions, EachConversionTellsItsEndAfterThePositionGoesBackToZero)
+{
+    const TGameInfo game =
+        GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
+    const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
+    const std::vector<std::function<void(ProgressDisplay&)>> conversions = {
+        [&](ProgressDisplay& p) { TilesToMapSequential(game, tiles, MapHandle, p, messages); },
+        [&](ProgressDisplay& p) {
+            MapToTilesSequential(game, Shown(TilesetRaster(8, 2, 2, 4)), dir.File("a.bmp"), p, messages);
+        },
+        [&](ProgressDisplay& p) {
+            StreamTilesToMap(test::PlanOf(game, Direction::TilesToMap), tiles, dir.File("map.bmp"), p, messages);
+        },
+        [&](ProgressDisplay& p) {
+            StreamMapToTiles(test::PlanOf(game, Direction::MapToTiles), dir.File("map.bmp"), dir.File("b.bmp"),
+                             BaseTileset{}, p, messages);
+        },
+    };
+    for (std::size_t i = 0; i < conversions.size(); ++i) {
+        EndLog log;
+        conversions[i](log);
+        EXPECT_EQ(log.calls, (Calls{"position 0", "finished"})) << "conversion " << i;
+    }
+    EndLog failed;
+    EXPECT_THROW(TilesToMapSequential(game, dir.File("none.bmp"), MapHandle, failed, messages), Error);
+    EXPECT_TRUE(failed.calls.empty());
 }
 
 TEST_F(Conversions, SequentialMapToTilesetFillsTilesInOrder)
