@@ -66,13 +66,11 @@ struct BmpLayout {
 BmpLayout ReadBmpFormat(ByteSource& source, Raster& format);
 
 // Decodes RLE8 or RLE4 data row by row in file order (bottom row first), reading it
-// from source in chunks of at most ChunkBytes, no further than dataSize bytes.
+// from source in chunks of at most the limit's rleChunkBytes, no further than dataSize bytes.
 // Runs past the row's end are cut off; deltas move forward only; what the data
 // never reaches (rows it skips, everything after its end, a run it cuts short) is 0.
 class RleDecoder {
 public:
-    static constexpr std::size_t ChunkBytes = 64 * 1024;
-
     RleDecoder(ByteSource& source, std::uint64_t dataSize, std::int32_t width, std::int32_t height, int bits,
                std::size_t stride);
     // Writes the next row (stride bytes) into row. Raises "Stream read error" when

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Limits.h"
 #include "platform/SystemCauses.h"
 #include "platform/Utf8Path.h"
 
@@ -103,11 +104,12 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
 {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(fileName_, IniMaxFileSize);
+        bytes = ReadWholeFile(fileName_, CurrentLimits().settingsFileBytes);
     } catch (const FileTooLarge& e) {
+        const std::uint64_t limit = CurrentLimits().settingsFileBytes;
         throw Error("The settings file " + FullPath(fileName_) + " is " + std::to_string(e.Size()) +
-                    " bytes long; settings files of more than " + std::to_string(IniMaxFileSize) +
-                    " bytes (16 MB) are not read");
+                    " bytes long; settings files of more than " + std::to_string(limit) + " bytes (" +
+                    std::to_string(limit >> 20) + " MB) are not read");
     } catch (const InOutError& error) {
         if (error.Code() != ErrorCode::FileNotFound)
             readError_ = error.Code();

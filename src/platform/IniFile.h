@@ -15,12 +15,11 @@ namespace tesselvar {
 
 inline constexpr std::size_t IniListingBufferSize = 8192;  // the key-listing buffer
 inline constexpr std::size_t IniMaxValueLength = 1023;     // longest value a read delivers
-inline constexpr std::uint64_t IniMaxFileSize = std::uint64_t{16} << 20;  // longest file that is read (16 MiB)
 
 class IniFile {
 public:
     // Reads the file. A missing or unreadable file reads as empty; ReadError() tells them apart.
-    // A file of more than IniMaxFileSize bytes is refused, before it is read, with an Error that
+    // A file of more than CurrentLimits().settingsFileBytes is refused, before it is read, with an Error that
     // names it and its length.
     explicit IniFile(std::string fileName);
     // Works on the given text; Save() stores it under fileName.

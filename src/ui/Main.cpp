@@ -1,8 +1,9 @@
 #include "ui/Main.h"
 
-#include "conversion/MissingIndex.h"
+#include "conversion/ConversionPlan.h"
+#include "conversion/Conversions.h"
+#include "conversion/IndexTable.h"
 #include "conversion/PictureTransfer.h"
-#include "conversion/ProfileConversion.h"
 #include "conversion/ProtectedFiles.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
@@ -361,12 +362,12 @@ bool TMainForm::RequireProfile()
     return false;
 }
 
-std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game, ConversionKind kind)
+std::optional<ConversionPlan> TMainForm::PlanOrMessage(const TGameInfo& game, Direction direction)
 {
-    std::optional<std::string> indexPath = IndexTableFor(game, kind);
-    if (!indexPath)
+    std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan)
         services_->ShowMessage(this, MissingIndexMessage(game));
-    return indexPath;
+    return plan;
 }
 
 void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
@@ -435,22 +436,21 @@ void TMainForm::LoadTiles1Click()
     std::vector<LoadFinding> findings;
     {
         BusyCursor busy;
-        const TGameInfo game = *CurrentProfile();
-        const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
-        if (!indexPath)
+        const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::TilesToMap);
+        if (!plan)
             return;
         RasterHandle mapBitmap;
-        FirstMessageOnly messages(*services_, this, game);
+        FirstMessageOnly messages(*services_, this, plan->Profile());
         Picture picture;
         {
             Work work(*this);
-            picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+            picture = TilesToMap(*plan, OpenDialog.FileName, mapBitmap, *ProgressBar, messages);
         }
         ShowNewMap(std::move(picture), std::move(mapBitmap));
         RememberedFile(tilesetFiles_) = OpenDialog.FileName;
         ShowFileName(OpenDialog.FileName);
         try {
-            findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
+            findings = TilesetLoadFindings(plan->Profile(), LookAtFile(OpenDialog.FileName), plan->IndexFile());
         } catch (const Error&) {
             // The files changed since the map was built from them: the map stands, without findings.
         }
@@ -487,10 +487,10 @@ void TMainForm::SaveAsTileset1Click()
     if (!RequireProfile() || !SaveDialog.Execute(DialogStart(tilesetFiles_)) ||
         RefuseProtectedFile(SaveDialog.FileName))
         return;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
-    if (!indexPath)
+    const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::MapToTiles);
+    if (!plan)
         return;
+    const TGameInfo& game = plan->Profile();
     if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) || !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
     SaveReport report;
@@ -499,7 +499,7 @@ void TMainForm::SaveAsTileset1Click()
         FirstMessageOnly messages(*services_, this, game);
         const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
         Work work(*this);
-        report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
+        report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     if (!report.Empty())

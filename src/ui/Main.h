@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conversion/Cancelled.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
@@ -144,8 +145,8 @@ private:
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
-    // The index table path for the profile; nothing, after the missing-index message, when it is not there.
-    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game, ConversionKind kind);
+    // The plan of a conversion with the profile; nothing, after the missing-index message, when its table is not there.
+    std::optional<ConversionPlan> PlanOrMessage(const TGameInfo& game, Direction direction);
     // True, after a message, when a save to fileName would replace the settings file or the index table.
     bool RefuseProtectedFile(const std::string& fileName);
     // The line that tells what to do first, shown while no picture is.

@@ -1,7 +1,7 @@
 // tiles-to-map and map-to-tiles run as a user runs them, on generated files.
 #include "ConvertRun.h"
 #include "conversion/ConversionFixtures.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,9 @@ void WriteIndexTable(const std::string& gameFolder, const std::vector<std::uint8
 TEST(ConversionCommands, SequentialRoundTripGivesTheTilesetBack)
 {
     // 3 x 4 cells, 4 x 3 tiles: every tile is used once.
-    const TGameInfo game = Named(GameProfile(Tile, 3, 4, 4, 3), "Plain", "unused");
+    const TGameInfo game =
+        Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 4, .TilesHeight = 3}),
+              "Plain", "unused");
     Workspace w({game});
     const std::string tiles = w.File("tiles.bmp");
     SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
@@ -96,7 +98,13 @@ TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
     for (const int bits : {8, 24}) {
         SCOPED_TRACE(bits);
         Workspace ws;
-        const TGameInfo game = GameProfile(Tile, 3, 2, 4, 2, true, 2);
+        const TGameInfo game = GameProfile({.TileSize = Tile,
+                                            .MapWidth = 3,
+                                            .MapHeight = 2,
+                                            .TilesWidth = 4,
+                                            .TilesHeight = 2,
+                                            .IndexTable = true,
+                                            .IndexSize = 2});
         ws.Write({Named(game, "Other", "elsewhere"), Named(game, "Indexed Game", GameFolder(ws))});
         WriteIndexTable(GameFolder(ws), index);
         const std::string tiles = ws.File("tiles.bmp");
@@ -129,7 +137,11 @@ TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
 
 TEST(ConversionCommands, WithoutGameTheFirstProfileIsUsed)
 {
-    Workspace w({Named(GameProfile(Tile, 1, 2, 2, 1), "First", "x"), Named(GameProfile(Tile, 5, 5, 2, 1), "Second", "y")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 1}),
+               "First", "x"),
+         Named(GameProfile({.TileSize = Tile, .MapWidth = 5, .MapHeight = 5, .TilesWidth = 2, .TilesHeight = 1}),
+               "Second", "y")});
     SaveRaster(TilesetRaster(8, 2, 1, Tile), w.File("tiles.bmp"));
     const auto run = w.Run({"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -141,7 +153,9 @@ TEST(ConversionCommands, WithoutGameTheFirstProfileIsUsed)
 TEST(ConversionCommands, RunningOutOfTilesIsToldOnceAndTheOutputIsWritten)
 {
     // 2 x 2 tiles for 3 x 4 cells: the walk says "Error!" four times; 8 cells have no tile.
-    Workspace w({Named(GameProfile(Tile, 3, 4, 2, 2), "Short", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 2, .TilesHeight = 2}),
+               "Short", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
     const std::string line = "Error! 8 map cells went past the last tile of the tileset\n";
 
@@ -160,9 +174,19 @@ TEST(ConversionCommands, RunningOutOfTilesIsToldOnceAndTheOutputIsWritten)
 TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
 {
     Workspace ws;
-    const TGameInfo indexed = Named(GameProfile(Tile, 2, 2, 2, 2, true, 1), "Indexed", ws.File("no game"));
-    ws.Write({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x"), indexed,
-              Named(GameProfile(0, 2, 2, 2, 2), "Broken", "x")});
+    const TGameInfo indexed = Named(GameProfile({.TileSize = Tile,
+                                                 .MapWidth = 2,
+                                                 .MapHeight = 2,
+                                                 .TilesWidth = 2,
+                                                 .TilesHeight = 2,
+                                                 .IndexTable = true,
+                                                 .IndexSize = 1}),
+                                    "Indexed", ws.File("no game"));
+    ws.Write({Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+                    "Plain", "x"),
+              indexed,
+              Named(GameProfile({.TileSize = 0, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+                    "Broken", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("tiles.bmp"));
     SaveRaster(NewRaster(2 * Tile, 2 * Tile, 24), ws.File("map.bmp"));
     WriteText(ws.File("empty.bmp"), "");
@@ -213,7 +237,9 @@ TEST(ConversionCommands, SettingsWithoutProfilesIsAFailure)
 
 TEST(ConversionCommands, UsageErrorsExitWithTwo)
 {
-    Workspace w({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
     const std::vector<std::vector<std::string>> cases = {
         {"tiles-to-map"},
@@ -235,7 +261,14 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
 {
     // 3 x 2 cells name tiles 5, 0, 2, 5, 7, 0 of a 4 x 2 tileset; 1, 3, 4 and 6 are named by no cell.
     Workspace ws;
-    const TGameInfo game = Named(GameProfile(Tile, 3, 2, 4, 2, true, 2), "Indexed", GameFolder(ws));
+    const TGameInfo game = Named(GameProfile({.TileSize = Tile,
+                                              .MapWidth = 3,
+                                              .MapHeight = 2,
+                                              .TilesWidth = 4,
+                                              .TilesHeight = 2,
+                                              .IndexTable = true,
+                                              .IndexSize = 2}),
+                                 "Indexed", GameFolder(ws));
     ws.Write({game});
     WriteIndexTable(GameFolder(ws), {5, 0, 0, 0, 2, 0, 5, 0, 7, 0, 0, 0});
     const std::string tiles = ws.File("tiles.bmp");
@@ -288,7 +321,9 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
 
 TEST(ConversionCommands, BaseOptionsAreChecked)
 {
-    Workspace ws({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    Workspace ws(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("map.bmp"));
     SaveRaster(TilesetRaster(8, 3, 2, Tile), ws.File("wide.bmp"));
     auto run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("wide.bmp")});
@@ -308,7 +343,9 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
 {
     if (!fs::exists("/usr/bin/script"))
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
-    Workspace w({Named(GameProfile(Tile, 3, 2, 3, 2), "Plain", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 3, 2, Tile), w.File("tiles.bmp"));
     const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings +
                                 " tiles-to-map " + w.File("tiles.bmp") + " " + w.File("map.bmp");
@@ -317,6 +354,10 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
     const std::string screen = ReadText(w.File("tty.txt"));
     EXPECT_NE(screen.find("] 0/2 rows"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[########################################] 2/2 rows"), std::string::npos) << screen;
+    // The finished conversion ends the line on the full bar; its position reset is not drawn.
+    const std::size_t last = screen.rfind(" rows");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(screen.substr(last - 3), "2/2 rows\r\n") << screen;
     EXPECT_TRUE(fs::exists(w.File("map.bmp")));
 }
 #endif

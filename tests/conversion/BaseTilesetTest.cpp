@@ -84,7 +84,16 @@ TEST_F(SaveOverBase, UneditedRoundTripGivesTheBaseBackByteForByte)
     };
     for (const Case c : {Case{true, 8}, Case{true, 24}, Case{false, 8}, Case{false, 24}}) {
         SCOPED_TRACE(std::string(c.indexed ? "indexed, " : "sequential, ") + std::to_string(c.bits) + " bits");
-        const TGameInfo game = c.indexed ? GameProfile(Tile, 2, 2, 4, 2, true, 1) : GameProfile(Tile, 1, 3, 2, 2);
+        const TGameInfo game =
+            c.indexed
+                ? GameProfile({.TileSize = Tile,
+                               .MapWidth = 2,
+                               .MapHeight = 2,
+                               .TilesWidth = 4,
+                               .TilesHeight = 2,
+                               .IndexTable = true,
+                               .IndexSize = 1})
+                : GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 2});
         const std::string tiles = dir.File("tiles.bmp");
         SaveRaster(TilesetRaster(c.bits, game.TilesWidth, game.TilesHeight, Tile), tiles);
         const std::vector<std::uint8_t> before = test::ReadBytes(tiles);
@@ -107,7 +116,13 @@ TEST_F(SaveOverBase, UneditedRoundTripGivesTheBaseBackByteForByte)
 TEST_F(SaveOverBase, AnEditInAnEarlyCellOfASharedTileSurvives)
 {
     // 1 x 3 cells all name tile 4; only the first is edited.
-    const TGameInfo game = GameProfile(Tile, 1, 3, 8, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 1,
+                                        .MapHeight = 3,
+                                        .TilesWidth = 8,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     const Raster base = TilesetRaster(24, 8, 1, Tile);
     SaveRaster(base, tiles);
@@ -127,7 +142,13 @@ TEST_F(SaveOverBase, AnEditInAnEarlyCellOfASharedTileSurvives)
 TEST_F(SaveOverBase, TwoDifferentEditsOfOneTileKeepTheLastAndReportBoth)
 {
     // 2 x 2 cells name tiles 1, 1, 1, 0: cells (0, 0) and (1, 0) are painted differently, (0, 1) is not.
-    const TGameInfo game = GameProfile(Tile, 2, 2, 2, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     SaveRaster(TilesetRaster(8, 2, 1, Tile), tiles);
     const std::string index = Index({1, 1, 1, 0});
@@ -151,7 +172,13 @@ TEST_F(SaveOverBase, TwoDifferentEditsOfOneTileKeepTheLastAndReportBoth)
 
 TEST_F(SaveOverBase, CellsOutsideTheMapPictureAreNeverEdited)
 {
-    const TGameInfo game = GameProfile(Tile, 2, 2, 3, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     SaveRaster(TilesetRaster(8, 3, 2, Tile), tiles);
     const std::vector<std::uint8_t> before = test::ReadBytes(tiles);
@@ -195,7 +222,15 @@ TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCou
 {
     for (bool indexed : {true, false}) {
         SCOPED_TRACE(indexed ? "indexed" : "sequential");
-        const TGameInfo game = indexed ? GameProfile(Tile, 1, 2, 2, 1, true, 1) : GameProfile(Tile, 1, 2, 2, 1);
+        const TGameInfo game =
+            indexed ? GameProfile({.TileSize = Tile,
+                                   .MapWidth = 1,
+                                   .MapHeight = 2,
+                                   .TilesWidth = 2,
+                                   .TilesHeight = 1,
+                                   .IndexTable = true,
+                                   .IndexSize = 1})
+                    : GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 1});
         const std::string tiles = dir.File("tiles.bmp");
         const Raster base = TilesetRaster(8, 2, 1, Tile);
         SaveRaster(base, tiles);
@@ -226,7 +261,13 @@ TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCou
 TEST_F(SaveOverBase, WithoutABaseTheTilesetIsCutAsBeforeAndConflictsAreReported)
 {
     // 1 x 3 cells name tile 4 of 8: tiles no cell names stay zero; the last cell wins.
-    const TGameInfo game = GameProfile(Tile, 1, 3, 8, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 1,
+                                        .MapHeight = 3,
+                                        .TilesWidth = 8,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     Raster map = TilesetRaster(24, 1, 3, Tile);
     const std::string index = Index({4, 4, 4});
     const SaveReport report = Save(game, &map, dir.File("new.bmp"), BaseTileset{}, index);

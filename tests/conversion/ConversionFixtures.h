@@ -1,6 +1,7 @@
 // Small tilesets and maps built in code, and recorders for what the conversions report.
 #pragma once
 
+#include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "platform/Picture.h"
 #include "platform/Raster.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,13 @@ inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int3
         }
     }
     return tiles;
+}
+
+// A checked plan of that direction, indexed through indexFile when one is named.
+inline ConversionPlan PlanOf(const TGameInfo& game, Direction direction, const std::string& indexFile = "")
+{
+    return ConversionPlan::Checked(game, direction,
+                                   indexFile.empty() ? std::nullopt : std::optional<std::string>(indexFile));
 }
 
 inline void SaveRaster(const Raster& raster, const std::string& fileName)

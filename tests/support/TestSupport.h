@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The message of the Error that body raises; "no error" when it raises none.
+std::string ErrorOf(const std::function<void()>& body);
 
 void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 void WriteText(const std::string& fileName, const std::string& text);

@@ -49,7 +49,10 @@ protected:
         WindowFixture::SetUp();
         // One sequential game: a 64 x 48 map of 16-pixel tiles, 8 bits, tile n in table entry 20 + n.
         WriteBmp(dir.File("tiles.bmp"), 64, 48, 8, [](int x, int y) { return 20u + (y / 16) * 4 + x / 16; });
-        Start(SettingsText().Game("Eight", dir.Path().string(), GameProfile(16, 4, 3, 4, 3)).Text());
+        Start(SettingsText()
+                  .Game("Eight", dir.Path().string(),
+                        GameProfile({.TileSize = 16, .MapWidth = 4, .MapHeight = 3, .TilesWidth = 4, .TilesHeight = 3}))
+                  .Text());
         QDir::setCurrent(QString::fromStdString(dir.Path().string()));
     }
 

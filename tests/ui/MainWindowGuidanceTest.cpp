@@ -21,7 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Sequential = SettingsText().Game("Plain", "x", GameProfile(4, 3, 1, 3, 1)).Text();
+const std::string Sequential =
+    SettingsText()
+        .Game("Plain", "x",
+              GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 1, .TilesWidth = 3, .TilesHeight = 1}))
+        .Text();
 
 class MainWindowGuidance : public WindowFixture<> {
 protected:

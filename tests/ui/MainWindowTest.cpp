@@ -64,8 +64,16 @@ protected:
     {
         const std::string game = (dir.Path() / "game").string();
         return SettingsText()
-            .Game("Indexed", game, GameProfile(4, 3, 2, 2, 2, true, 1))
-            .Game("Sequential", game, GameProfile(4, 2, 3, 2, 3))
+            .Game("Indexed", game,
+                  GameProfile({.TileSize = 4,
+                               .MapWidth = 3,
+                               .MapHeight = 2,
+                               .TilesWidth = 2,
+                               .TilesHeight = 2,
+                               .IndexTable = true,
+                               .IndexSize = 1}))
+            .Game("Sequential", game,
+                  GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 3}))
             .Text();
     }
 
@@ -213,7 +221,10 @@ TEST_F(MainWindowTest, LoadTilesetSequentialKeepsTheColourTable)
 
 TEST_F(MainWindowTest, TilesetThatRunsOutShowsErrorOnceAndStillShowsTheMap)
 {
-    Start(SettingsText().Game("Short", dir.Path().string(), GameProfile(4, 3, 2, 1, 1)).Text());
+    Start(SettingsText()
+              .Game("Short", dir.Path().string(),
+                    GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 1, .TilesHeight = 1}))
+              .Text());
     WriteBmp(dir.File("one.bmp"), 4, 4, 24, [](int, int) { return 0x123456u; });
     services.openAnswers.push_back(dir.File("one.bmp"));
     form->LoadTiles1->trigger();
@@ -420,7 +431,10 @@ TEST_F(MainWindowTest, LoadMapIsShownAtTheProfileSizeAndSavedAtItsOwn)
 
 TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
 {
-    Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
+    Start(SettingsText()
+              .Game("Wide", dir.Path().string(),
+                    GameProfile({.TileSize = 32, .MapWidth = 100, .MapHeight = 50, .TilesWidth = 2, .TilesHeight = 2}))
+              .Text());
     Press('+');  // 1:1 already: the empty image keeps its design size
     EXPECT_EQ(ImageBounds(), QRect(96, 80, 100, 100));
     EXPECT_EQ(form->ZoomIndex, 0);
