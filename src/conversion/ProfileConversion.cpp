@@ -3,6 +3,7 @@
 #include "conversion/Conversions.h"
 #include "conversion/TileGrid.h"
 #include "platform/Files.h"
+#include "platform/Picture.h"
 
 #include <algorithm>
 
@@ -46,6 +47,7 @@ SaveReport MapToTiles(const TGameInfo& game, const Picture& shownMap, const std:
                       const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
                       MessageSink& messages)
 {
+    RequireTilesetFileName(TilesFileName);
     if (game.IndexTable)
         return MapToTilesIndexed(game, shownMap, TilesFileName, indexPath, base, progress);
     return MapToTilesSequential(game, shownMap, TilesFileName, base, progress, messages);

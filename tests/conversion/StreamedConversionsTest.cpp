@@ -1,6 +1,6 @@
 // The conversions that stream the map band by band give the same files, messages
 // and reports as the conversions that hold the whole map, on a table of cases:
-// every pixel format, RLE and top-down map files, map pictures cut short or
+// every pixel format, RLE, top-down and PNG map files, map pictures cut short or
 // larger than the profile, tiles past the tileset, tiles named by many cells
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
 #include "conversion/StreamedConversions.h"
@@ -30,7 +30,7 @@ using test::ProgressLog;
 using test::ReadBytes;
 using test::SaveRaster;
 
-enum class MapFile { BottomUp, TopDown, Rle };
+enum class MapFile { BottomUp, TopDown, Rle, Png };  // Png: both conversions write and read PNG maps
 
 struct StreamCase {
     const char* name;
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> RleData(const Raster& map)
 
 void WriteMapFile(const Raster& map, MapFile kind, const std::string& fileName)
 {
-    if (kind == MapFile::BottomUp) {
+    if (kind == MapFile::BottomUp || kind == MapFile::Png) {
         SaveRaster(map, fileName);
         return;
     }
@@ -201,16 +201,18 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     ProgressLog memoryProgress, streamProgress;
     MessageLog memoryMessages, streamMessages;
     RasterHandle handle;
-    TilesToMap(game, tiles, index, handle, memoryProgress, memoryMessages).SaveToFile(dir.File("memory-map.bmp"));
-    ASSERT_TRUE(StreamTilesToMap(game, tiles, index, dir.File("stream-map.bmp"), streamProgress, streamMessages));
-    EXPECT_EQ(ReadBytes(dir.File("stream-map.bmp")), ReadBytes(dir.File("memory-map.bmp")));
+    const std::string extension = c.mapFile == MapFile::Png ? ".png" : ".bmp";
+    const std::string memoryMap = dir.File("memory-map" + extension), streamMap = dir.File("stream-map" + extension);
+    TilesToMap(game, tiles, index, handle, memoryProgress, memoryMessages).SaveToFile(memoryMap);
+    ASSERT_TRUE(StreamTilesToMap(game, tiles, index, streamMap, streamProgress, streamMessages));
+    EXPECT_EQ(ReadBytes(streamMap), ReadBytes(memoryMap));
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
     EXPECT_EQ(Steps(streamProgress), static_cast<std::size_t>(c.mapHeight));  // a step a band
     EXPECT_EQ(streamProgress.Calls.back(), "position 0");
 
     // Map to tiles, each writing over its own copy of the tileset when that is the base.
-    const Raster map = EditedMap(c, LoadRaster(dir.File("memory-map.bmp")));
-    const std::string mapFile = dir.File("edited.bmp");
+    const Raster map = EditedMap(c, LoadRaster(memoryMap));
+    const std::string mapFile = dir.File("edited" + extension);
     WriteMapFile(map, c.mapFile, mapFile);
     const std::string memoryTiles = dir.File("memory-tiles.bmp"), streamTiles = dir.File("stream-tiles.bmp");
     if (c.base) {
@@ -253,6 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"Sequential24BitCutShortOverBase", 24, false, false, 5, 4, 4, 3, 3, MapFile::TopDown, -3, -6, true,
                    true},
         StreamCase{"Sequential4BitLargerPicture", 4, false, false, 3, 3, 3, 2, 2, MapFile::BottomUp, 5, 4, true,
+                   false},
+        StreamCase{"Png1Bit", 1, false, true, 5, 7, 6, 3, 2, MapFile::Png, 0, 0, true, false},
+        StreamCase{"Png4BitOverBase", 4, false, true, 4, 6, 5, 3, 3, MapFile::Png, 0, 0, true, true},
+        StreamCase{"Png8BitLargerPicture", 8, false, true, 4, 6, 4, 4, 2, MapFile::Png, 9, 7, true, false},
+        StreamCase{"Png16BitMasks", 16, true, true, 3, 6, 4, 3, 2, MapFile::Png, 0, -1, true, true},
+        StreamCase{"Png24BitCutShort", 24, false, true, 5, 6, 5, 3, 2, MapFile::Png, -7, -3, true, false},
+        StreamCase{"Png32Bit", 32, false, true, 4, 5, 4, 2, 2, MapFile::Png, 0, 0, true, false},
+        StreamCase{"Png32BitAlphaMask", 32, true, true, 2, 6, 6, 3, 2, MapFile::Png, 1, -1, true, true},
+        StreamCase{"PngSequential8BitRunsOutOfTiles", 8, false, false, 4, 5, 4, 3, 2, MapFile::Png, 0, 0, true,
                    false}),
     [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
