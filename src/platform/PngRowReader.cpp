@@ -78,6 +78,7 @@ public:
         if (!file_)
             throw Error(Messages::CannotOpenFile(fileName));
         const std::int64_t fileSize = FileLength(file_.get());
+        RequireSignature();
         ctx_ = png::NewContext(0);
         spng_set_png_stream(ctx_.get(), ReadFromFile, file_.get());
         spng_set_chunk_limits(ctx_.get(), PngChunkLimit, PngChunkCacheLimit);
@@ -123,6 +124,8 @@ public:
         }
         ToRasterRow(decoded, row);
         ++next_;
+        if (next_ == format_.Height)
+            Check(spng_decode_chunks(ctx_.get()));  // the rest of the file: the last CRCs, up to IEND
     }
 
     void SkipRows(std::int32_t count)
@@ -171,6 +174,18 @@ private:
             break;
         }
         format_.Stride = RowStride(format_.Width, format_.BitsPerPixel);
+    }
+
+    // A file too short for PNG's headers is told as not a PNG file when its first bytes say so.
+    void RequireSignature()
+    {
+        static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::uint8_t start[8] = {};
+        const std::size_t got = std::fread(start, 1, sizeof start, file_.get());
+        if (std::memcmp(start, signature, got) != 0)
+            Invalid(png::ProblemText(SPNG_ESIGNATURE));
+        if (!SeekFile(file_.get(), 0))
+            Check(SPNG_IO_ERROR);
     }
 
     void SetIndexed(int depth)

@@ -159,7 +159,7 @@ struct Crasher {
 const Crasher crashers[] = {
     {"bad_iCCP.png", NotValid, "damaged PNG data (CRC)"},
     {"badadler.png", NotValid, "damaged PNG data (compressed pixels)"},
-    {"badcrc.png", "", ""},  // the bad CRC is an ancillary chunk's: the chunk is left out
+    {"badcrc.png", NotValid, "damaged PNG data (CRC)"},
     {"empty_ancillary_chunks.png", NotValid, "too many ancillary chunks, or too large ones"},
     {"huge_IDAT.png", ReadError, "the file ends before its PNG data does"},
     {"huge_bKGD_chunk.png", ReadError, "the file ends before its PNG data does"},

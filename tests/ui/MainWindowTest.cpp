@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
     } cases[] = {
         {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + "."},
         {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + "."},
-        {form->LoadMap1, dir.File("map.png"), "Unknown picture file extension (.png)"},
+        {form->LoadMap1, dir.File("map.gif"), "Unknown picture file extension (.gif)"},
         {form->LoadTiles1, dir.File("tesselvar.ini"), "Unknown picture file extension (.ini)"},
     };
     for (const auto& c : cases) {
