@@ -35,7 +35,7 @@ CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
                                                            "and Save As Map do in the window");
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
-    command->add_option("MAP", args->map, "Map BMP file to write")->required();
+    command->add_option("MAP", args->map, "Map picture to write (PNG for a .png name, else BMP)")->required();
     command->callback([args] { RefuseSameFile("TILESET", args->tileset, "MAP", args->map); });
     return {command, [&options, args] { TilesToMapRun(options, *args); }};
 }

@@ -389,6 +389,31 @@ TEST_F(MainWindowTest, LoadMapIsShownAtTheProfileSizeAndSavedAtItsOwn)
     EXPECT_EQ(saved.Bitmap()->Height, 10);
 }
 
+TEST_F(MainWindowTest, MapsSaveAndLoadAsPngAndTilesetsStayBmp)
+{
+    Start(StandardSettings());
+    LoadIndexed();
+    const Raster shown = *form->MapImage->Picture().Bitmap();
+    services.saveAnswers.push_back(dir.File("map.Png"));
+    form->SaveAsMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    EXPECT_EQ(ReadBytes(dir.File("map.Png"))[1], 'P');
+    services.openAnswers.push_back(dir.File("map.Png"));
+    form->LoadMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    const Raster loaded = *form->MapImage->Picture().Bitmap();
+    EXPECT_EQ(loaded.BitsPerPixel, shown.BitsPerPixel);
+    EXPECT_EQ(loaded.ColorTable, shown.ColorTable);
+    EXPECT_TRUE(loaded.Pixels == shown.Pixels);
+
+    services.saveAnswers.push_back(dir.File("tiles.png"));
+    form->SaveAsTileset1->trigger();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0].text, std::string(Messages::TilesetNotPng) + ".\n" + dir.File("tiles.png") +
+                                           ": give the tileset a name ending in .bmp");
+    EXPECT_FALSE(fs::exists(dir.File("tiles.png")));
+}
+
 TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
 {
     Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
