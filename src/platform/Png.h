@@ -7,9 +7,10 @@
 // 16 bits per channel are reduced to 8 (the high byte). Transparency (tRNS), gamma and
 // colour profiles are not applied; text and other metadata are not read. Rows come top
 // row first; an interlaced picture is decoded whole when the reader opens.
-// Limits, checked before anything is allocated: the raster may exceed RleRasterFloor
-// (64 MiB) only when it is at most RleBytesPerFileByte (1024) bytes per byte of the
-// file (deflate expands no further); an ancillary chunk may hold at most
+// Limits, checked before anything is allocated: the raster (or an interlaced picture
+// decoded whole, where that is larger) may exceed RleRasterFloor (64 MiB) only when it
+// is at most RleBytesPerFileByte (1024) bytes per byte of the file (deflate expands
+// no further); an ancillary chunk may hold at most
 // PngChunkLimit bytes, all of them together PngChunkCacheLimit.
 // Errors: "PNG image is not valid", with a detail line naming the file and what is
 // wrong ("not a PNG file", "damaged PNG data (CRC)", ...); "Stream read error" for a

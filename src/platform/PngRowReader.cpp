@@ -88,14 +88,17 @@ public:
         int spngFormat = SPNG_FMT_RAW;
         SetFormat(ihdr, spngFormat);
         const auto stride = static_cast<std::uint64_t>(format_.Stride);
-        if (std::uint64_t{ihdr.height} > (std::uint64_t{1} << 62) / stride ||
-            !RleRasterAllowed(stride * ihdr.height, fileSize > 0 ? static_cast<std::uint64_t>(fileSize) : 0))
+        const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+        std::size_t imageBytes = 0;
+        if (std::uint64_t{ihdr.height} <= (std::uint64_t{1} << 62) / stride)
+            Check(spng_decoded_image_size(ctx_.get(), spngFormat, &imageBytes));
+        // The raster, or an interlaced picture's decoded whole, if that is larger (16-bit greys).
+        const std::uint64_t held = std::max<std::uint64_t>(stride * ihdr.height, interlaced ? imageBytes : 0);
+        if (imageBytes == 0 || !RleRasterAllowed(held, fileSize > 0 ? static_cast<std::uint64_t>(fileSize) : 0))
             Invalid("the picture is too large for its file (" + std::to_string(ihdr.width) + " x " +
                     std::to_string(ihdr.height) + " pixels in " + std::to_string(fileSize) + " bytes)");
-        std::size_t imageBytes = 0;
-        Check(spng_decoded_image_size(ctx_.get(), spngFormat, &imageBytes));
         decodedRow_ = imageBytes / ihdr.height;
-        if (ihdr.interlace_method != SPNG_INTERLACE_NONE) {
+        if (interlaced) {
             // Interlaced rows arrive in seven passes over the whole picture: decoded whole here.
             whole_.resize(imageBytes);
             Check(spng_decode_image(ctx_.get(), whole_.data(), imageBytes, spngFormat, 0));
