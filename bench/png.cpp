@@ -1,7 +1,8 @@
 // PNG maps on the command line's streamed conversions against plain libspng, side by side:
 // tiles-to-map writing a PNG map against a plain libspng encode of the same picture at the
 // same level and filters; map-to-tiles reading a PNG map against a plain libspng decode of the
-// same file. Also the deflate levels on the large map: time and size of a plain encode.
+// same file (and, to show what the cutting itself costs, map-to-tiles from the same map as BMP).
+// Also the deflate levels on the large map: time and size of a plain encode.
 //
 //   bench_png [rounds]      # default 5 rounds; files in $TMPDIR, else /tmp
 //   bench_png --levels      # plain encodes at levels 1 to 9, 8 and 24 bits
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
     for (const int bits : {8, 24}) {
         WriteBmpFile(*bench::LargeTileset(bits), file("tiles.bmp"));
         StreamTilesToMap(game, file("tiles.bmp"), file("index.tbl"), file("map.png"), progress, messages);
+        StreamTilesToMap(game, file("tiles.bmp"), file("index.tbl"), file("map.bmp"), progress, messages);
         const PlainPicture picture = DecodeWhole(file("map.png"));
         if (levels) {
             std::printf("\n%d bits: level, plain encode ms (median of 3), size MiB\n", bits);
@@ -163,7 +165,7 @@ int main(int argc, char** argv)
             }
             continue;
         }
-        std::vector<double> write, writeFloor, read, readFloor;
+        std::vector<double> write, writeFloor, read, readFloor, readBmp;
         for (int round = 0; round < rounds; ++round) {
             const auto converter = [&] {
                 write.push_back(Milliseconds([&] {
@@ -171,6 +173,10 @@ int main(int argc, char** argv)
                 }));
                 read.push_back(Milliseconds([&] {
                     StreamMapToTiles(game, file("map.png"), file("out-tiles.bmp"), file("index.tbl"), BaseTileset{},
+                                     progress, messages);
+                }));
+                readBmp.push_back(Milliseconds([&] {
+                    StreamMapToTiles(game, file("map.bmp"), file("out-tiles.bmp"), file("index.tbl"), BaseTileset{},
                                      progress, messages);
                 }));
             };
@@ -193,6 +199,7 @@ int main(int argc, char** argv)
                     Median(writeFloor), Median(write) / Median(writeFloor), same ? "" : "   (sizes differ!)");
         std::printf("  map-to-tiles from PNG %6.0f   plain decode %8.0f   ratio %.2f\n", Median(read), Median(readFloor),
                     Median(read) / Median(readFloor));
+        std::printf("  (map-to-tiles from the same map as BMP, the cutting without PNG: %.0f)\n", Median(readBmp));
     }
     fs::remove_all(dir);
     return 0;

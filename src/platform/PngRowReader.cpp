@@ -118,10 +118,13 @@ public:
             throw std::logic_error("PngRowReader::ReadRow past the last row");
         const std::uint8_t* decoded = nullptr;
         if (whole_.empty()) {
-            const int result = spng_decode_row(ctx_.get(), scratch_.data(), scratch_.size());
+            // Rows whose samples keep their places are decoded straight into the raster's row.
+            const bool inPlace = samples_ == Samples::Packed || samples_ == Samples::Rgb8 || samples_ == Samples::Rgba8;
+            std::uint8_t* target = inPlace ? row : scratch_.data();
+            const int result = spng_decode_row(ctx_.get(), target, decodedRow_);
             if (result != 0 && result != SPNG_EOI)
                 Check(result);
-            decoded = scratch_.data();
+            decoded = target;
         } else {
             decoded = whole_.data() + static_cast<std::size_t>(next_) * decodedRow_;
         }
@@ -204,7 +207,8 @@ private:
         switch (samples_) {
         case Samples::Packed:
             used = (width * static_cast<std::size_t>(format_.BitsPerPixel) + 7) / 8;
-            std::memcpy(out, in, used);
+            if (out != in)
+                std::memcpy(out, in, used);
             break;
         case Samples::TwoBits:
             used = (width + 1) / 2;
@@ -221,18 +225,20 @@ private:
             break;
         case Samples::Rgb8:
             used = 3 * width;
-            for (std::size_t i = 0; i < used; i += 3) {
+            for (std::size_t i = 0; i < used; i += 3) {  // in may be out
+                const std::uint8_t red = in[i];
                 out[i] = in[i + 2];
                 out[i + 1] = in[i + 1];
-                out[i + 2] = in[i];
+                out[i + 2] = red;
             }
             break;
         case Samples::Rgba8:
             used = 4 * width;
             for (std::size_t i = 0; i < used; i += 4) {
+                const std::uint8_t red = in[i];
                 out[i] = in[i + 2];
                 out[i + 1] = in[i + 1];
-                out[i + 2] = in[i];
+                out[i + 2] = red;
                 out[i + 3] = in[i + 3];
             }
             break;
