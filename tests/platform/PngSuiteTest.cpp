@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -33,22 +33,34 @@ int ExpectedBits(int colourType, int depth)
 }
 
 // Colour type and depth from the file's name: PngSuite's "basn3p04.png" (type 3,
-// depth 4) or the "palette-4-tRNS.png" of the other folder. False for other names.
+// depth 4: the last four characters before ".png") or the "palette-4-tRNS.png" of
+// the other folder. False for other names.
 bool TypeAndDepth(const std::string& name, int& colourType, int& depth)
 {
-    static const std::regex suite(R"(^i?[a-z0-9]+n(\d)[a-z](\d\d)\.png$)");
-    static const std::regex named(R"(^(gray-alpha|rgb-alpha|gray|palette|rgb)-(\d+)[-.])");
-    std::smatch m;
-    if (std::regex_search(name, m, suite)) {
-        colourType = std::stoi(m[1]);
-        depth = std::stoi(m[2]);
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    static const std::pair<const char*, int> kinds[] = {
+        {"gray-alpha-", 4}, {"rgb-alpha-", 6}, {"gray-", 0}, {"palette-", 3}, {"rgb-", 2}};
+    for (const auto& [prefix, type] : kinds) {
+        const std::string start = prefix;
+        if (name.rfind(start, 0) != 0)
+            continue;
+        const std::size_t end = name.find_first_of("-.", start.size());
+        const std::string number = name.substr(start.size(), end - start.size());
+        if (!digits(number))
+            return false;
+        colourType = type;
+        depth = std::stoi(number);
         return true;
     }
-    if (!std::regex_search(name, m, named))
+    if (name.size() < 8 || name.compare(name.size() - 4, 4, ".png") != 0)
         return false;
-    const std::string kind = m[1];
-    colourType = kind == "gray" ? 0 : kind == "rgb" ? 2 : kind == "palette" ? 3 : kind == "gray-alpha" ? 4 : 6;
-    depth = std::stoi(m[2]);
+    const std::string code = name.substr(name.size() - 8, 4);  // "3p04"
+    if (!digits(code.substr(0, 1)) || !digits(code.substr(2)))
+        return false;
+    colourType = code[0] - '0';
+    depth = std::stoi(code.substr(2));
     return true;
 }
 
