@@ -112,7 +112,7 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
     CLI::App* command = app.add_subcommand("map-to-tiles", "Cut a whole-map picture back into a tileset, as Load Map "
                                                            "and Save As Tileset do in the window");
     auto args = std::make_shared<MapToTilesArgs>();
-    command->add_option("MAP", args->map, "Map BMP file to read")->required();
+    command->add_option("MAP", args->map, "Map picture to read (BMP or PNG, by its extension)")->required();
     command->add_option("TILESET", args->tileset,
                         "Tileset BMP file to write; when it is already a tileset of the game's size, what the map "
                         "leaves unchanged is kept from it")

@@ -46,7 +46,7 @@ CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
                                                            "and Save As Map do in the window");
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
-    command->add_option("MAP", args->map, "Map BMP file to write")->required();
+    command->add_option("MAP", args->map, "Map picture to write (PNG for a .png name, else BMP)")->required();
     command->add_flag("--force", args->force, "Replace MAP even when it is a tileset of the game's size");
     return {command, [&options, args] { TilesToMapRun(options, *args); }};
 }

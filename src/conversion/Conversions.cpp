@@ -1,5 +1,7 @@
 #include "conversion/Conversions.h"
 
+#include "platform/Picture.h"
+
 #include "conversion/CopyBatch.h"
 #include "conversion/MapSources.h"
 #include "conversion/TileGrid.h"
@@ -52,6 +54,7 @@ SaveReport MapToTiles(const ConversionPlan& plan, const Picture& shownMap, const
                       const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages)
 {
     RequireDirection(plan, Direction::MapToTiles);
+    RequireTilesetFileName(tilesFile);
     return WithOutOfMemoryError([&] {
         const Raster& map = RasterOf(shownMap);
         TilesetCut cut(plan, map, base, progress, messages);

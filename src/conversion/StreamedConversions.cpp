@@ -7,8 +7,8 @@
 #include "conversion/TileGrid.h"
 #include "conversion/TilesetCut.h"
 #include "conversion/Walks.h"
-#include "platform/BmpRows.h"
 #include "platform/Errors.h"
+#include "platform/Picture.h"
 
 #include <algorithm>
 #include <memory>
@@ -35,7 +35,7 @@ bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t ro
 
 // Gives the cells the map file's rows, a row of cells at a time in file order,
 // reading past rows below the last row of cells.
-void ReadCellRows(BmpRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
+void ReadCellRows(PictureRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
 {
     const Raster& format = reader.Format();
     const std::int32_t rows = cells.CellRows();
@@ -89,21 +89,22 @@ bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, 
         progress.SetMax(rows);
         progress.SetStep(1);
         WithFileName(mapFile, [&] {
-            BmpRowWriter writer(format, mapFile);
+            const std::unique_ptr<PictureRowWriter> writer = CreatePictureRows(format, mapFile);
             Raster band = NewCompatibleRaster(tiles, format.Width, std::min(size, format.Height));
-            // Bottom row of cells first, as the file holds the rows.
-            for (std::int32_t row = rows - 1; row >= 0; --row) {
+            // Rows of cells in the order the file holds their rows.
+            for (std::int32_t i = 0; i < rows; ++i) {
+                const std::int32_t row = writer->TopDown() ? i : rows - 1 - i;
                 const std::int32_t height = std::min(size, format.Height - row * size);
-                if (row != rows - 1 && !CoveredWhole(profile, pairs, row, tiles))
+                if (i != 0 && !CoveredWhole(profile, pairs, row, tiles))
                     std::fill(band.Pixels.begin(), band.Pixels.end(), std::uint8_t{0});
                 for (const std::size_t k : pairs.InRow(row)) {
                     const CellPair& p = pairs[k];
                     CopySquare(profile, tiles, p.tileColumn, p.tileRow, band, p.mapColumn, 0);
                 }
-                writer.WriteRowsUpward(band, 0, height);
+                writer->WriteRows(band, 0, height);
                 progress.StepIt();
             }
-            writer.Commit();
+            writer->Commit();
         });
         progress.SetPosition(0);
         progress.Finished();
@@ -116,7 +117,8 @@ SaveReport StreamMapToTiles(const ConversionPlan& plan, const std::string& mapFi
 {
     RequireDirection(plan, Direction::MapToTiles);
     return WithOutOfMemoryError([&] {
-        const std::unique_ptr<BmpRowReader> reader = OpenPictureRows(mapFile);
+        RequireTilesetFileName(tilesFile);
+        const std::unique_ptr<PictureRowReader> reader = OpenPictureRows(mapFile);
         const Raster& map = reader->Format();
         NoProgress walkProgress;
         TilesetCut cut(plan, map, base, walkProgress, messages);

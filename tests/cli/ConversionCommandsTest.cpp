@@ -2,6 +2,8 @@
 #include "ConvertRun.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/IndexTable.h"
+#include "conversion/TileGrid.h"
+#include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,31 +65,36 @@ void WriteIndexTable(const std::string& gameFolder, const std::vector<std::uint8
 
 TEST(ConversionCommands, SequentialRoundTripGivesTheTilesetBack)
 {
-    // 3 x 4 cells, 4 x 3 tiles: every tile is used once.
+    // 3 x 4 cells, 4 x 3 tiles: every tile is used once; the map as BMP and as PNG.
     const TGameInfo game =
         Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 4, .TilesHeight = 3}),
               "Plain", "unused");
-    Workspace w({game});
-    const std::string tiles = w.File("tiles.bmp");
-    SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
+    for (const std::string mapName : {"map.bmp", "map.PNG"}) {
+        SCOPED_TRACE(mapName);
+        Workspace w({game});
+        const std::string tiles = w.File("tiles.bmp");
+        SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
 
-    auto run = w.Run({"tiles-to-map", tiles, w.File("map.bmp")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");  // no terminal: no progress bar
-    const Raster map = LoadRaster(w.File("map.bmp"));
-    EXPECT_EQ(map.Width, 3 * Tile);
-    EXPECT_EQ(map.Height, 4 * Tile);
-    const Raster source = LoadRaster(tiles);
-    for (std::int32_t k = 0; k < 12; ++k)
-        EXPECT_TRUE(SameSquare(map, k / 4, k % 4, source, k % 4, k / 4, Tile)) << "cell " << k;
+        auto run = w.Run({"tiles-to-map", tiles, w.File(mapName)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");  // no terminal: no progress bar
+        EXPECT_EQ(ReadBytes(w.File(mapName))[1], mapName == "map.bmp" ? 'M' : 'P');
+        const Raster map = LoadRaster(w.File(mapName));
+        EXPECT_EQ(map.Width, 3 * Tile);
+        EXPECT_EQ(map.Height, 4 * Tile);
+        const Raster source = LoadRaster(tiles);
+        EXPECT_EQ(map.ColorTable, source.ColorTable);
+        for (std::int32_t k = 0; k < 12; ++k)
+            EXPECT_TRUE(SameSquare(map, k / 4, k % 4, source, k % 4, k / 4, Tile)) << "cell " << k;
 
-    run = w.Run({"map-to-tiles", w.File("map.bmp"), w.File("back.bmp")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(w.File("back.bmp")), ReadBytes(tiles));
-    EXPECT_EQ(ReadText(w.settings), w.settingsText);
-    EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp", "map.bmp", "back.bmp"}));
+        run = w.Run({"map-to-tiles", w.File(mapName), w.File("back.bmp")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadBytes(w.File("back.bmp")), ReadBytes(tiles));
+        EXPECT_EQ(ReadText(w.settings), w.settingsText);
+        EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp", mapName, "back.bmp"}));
+    }
 }
 
 TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
@@ -190,6 +197,7 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
     SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("tiles.bmp"));
     SaveRaster(NewRaster(2 * Tile, 2 * Tile, 24), ws.File("map.bmp"));
     WriteText(ws.File("empty.bmp"), "");
+    WriteText(ws.File("not.png"), "BM, not a PNG");
     const std::string indexMessage = "Unable to load index file " + IndexTablePath(indexed) + "\n" +
                                      "Please check that you have set the path to Indexed correctly in the Settings!\n";
 
@@ -209,7 +217,11 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")},
          "Stream read error in file " + ws.File("empty.bmp") +
              ".\nThe file ends early inside its file header (the file has 0 bytes)\n"},
-        {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
+        {{"tiles-to-map", ws.File("tiles.gif"), ws.File("out.bmp")}, "Unknown picture file extension (.gif)\n"},
+        {{"map-to-tiles", ws.File("map.bmp"), ws.File("out.png")},
+         std::string(Messages::TilesetNotPng) + ".\n" + ws.File("out.png") + ": give the tileset a name ending in .bmp\n"},
+        {{"map-to-tiles", ws.File("not.png"), ws.File("out.bmp")},
+         std::string(Messages::PngNotValid) + ".\n" + ws.File("not.png") + ": not a PNG file\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
          "Cannot create file " + ws.File("no folder/out.bmp") + ".\nthe folder does not exist\n"},
     };
@@ -220,6 +232,7 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fs::exists(ws.File("out.bmp")));
+        EXPECT_FALSE(fs::exists(ws.File("out.png")));
     }
     EXPECT_EQ(ReadText(ws.settings), ws.settingsText);
 }

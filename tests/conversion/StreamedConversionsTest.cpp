@@ -1,6 +1,6 @@
 // The conversions that stream the map band by band give the same files, messages
 // and reports as the conversions that hold the whole map, on a table of cases:
-// every pixel format, RLE and top-down map files, map pictures cut short or
+// every pixel format, RLE, top-down and PNG map files, map pictures cut short or
 // larger than the profile, tiles past the tileset, tiles named by many cells
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
 #include "conversion/StreamedConversions.h"
@@ -30,7 +30,7 @@ using test::ProgressLog;
 using test::ReadBytes;
 using test::SaveRaster;
 
-enum class MapFile { BottomUp, TopDown, Rle };
+enum class MapFile { BottomUp, TopDown, Rle, Png };  // Png: both conversions write and read PNG maps
 
 struct StreamCase {
     const char* name;
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> RleData(const Raster& map)
 
 void WriteMapFile(const Raster& map, MapFile kind, const std::string& fileName)
 {
-    if (kind == MapFile::BottomUp) {
+    if (kind == MapFile::BottomUp || kind == MapFile::Png) {
         SaveRaster(map, fileName);
         return;
     }
@@ -208,16 +208,18 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     MessageLog memoryMessages, streamMessages;
     RasterHandle handle;
     const ConversionPlan toMap = test::PlanOf(game, Direction::TilesToMap, index);
-    TilesToMap(toMap, tiles, handle, memoryProgress, memoryMessages).SaveToFile(dir.File("memory-map.bmp"));
-    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, dir.File("stream-map.bmp"), streamProgress, streamMessages));
-    EXPECT_EQ(ReadBytes(dir.File("stream-map.bmp")), ReadBytes(dir.File("memory-map.bmp")));
+    const std::string extension = c.mapFile == MapFile::Png ? ".png" : ".bmp";
+    const std::string memoryMap = dir.File("memory-map" + extension), streamMap = dir.File("stream-map" + extension);
+    TilesToMap(toMap, tiles, handle, memoryProgress, memoryMessages).SaveToFile(memoryMap);
+    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, streamMap, streamProgress, streamMessages));
+    EXPECT_EQ(ReadBytes(streamMap), ReadBytes(memoryMap));
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
     EXPECT_EQ(Steps(streamProgress), static_cast<std::size_t>(c.mapHeight));  // a step a band
     EXPECT_EQ(streamProgress.Calls.back(), "position 0");
 
     // Map to tiles, each writing over its own copy of the tileset when that is the base.
-    const Raster map = EditedMap(c, LoadRaster(dir.File("memory-map.bmp")));
-    const std::string mapFile = dir.File("edited.bmp");
+    const Raster map = EditedMap(c, LoadRaster(memoryMap));
+    const std::string mapFile = dir.File("edited" + extension);
     WriteMapFile(map, c.mapFile, mapFile);
     const std::string memoryTiles = dir.File("memory-tiles.bmp"), streamTiles = dir.File("stream-tiles.bmp");
     if (c.base) {
@@ -380,6 +382,14 @@ const StreamCase Cases[] = {
      .tilesHeight = 2,
      .extraWidth = 5,
      .extraHeight = 4},
+    {.name = "Png1Bit", .bits = 1, .tileSize = 5, .mapWidth = 7, .mapHeight = 6, .tilesWidth = 3, .tilesHeight = 2, .mapFile = MapFile::Png},
+    {.name = "Png4BitOverBase", .bits = 4, .tileSize = 4, .mapWidth = 6, .mapHeight = 5, .tilesWidth = 3, .tilesHeight = 3, .mapFile = MapFile::Png, .base = true},
+    {.name = "Png8BitLargerPicture", .bits = 8, .tileSize = 4, .mapWidth = 6, .mapHeight = 4, .tilesWidth = 4, .tilesHeight = 2, .mapFile = MapFile::Png, .extraWidth = 9, .extraHeight = 7},
+    {.name = "Png16BitMasks", .bits = 16, .customMasks = true, .tileSize = 3, .mapWidth = 6, .mapHeight = 4, .tilesWidth = 3, .tilesHeight = 2, .mapFile = MapFile::Png, .extraHeight = -1, .base = true},
+    {.name = "Png24BitCutShort", .bits = 24, .tileSize = 5, .mapWidth = 6, .mapHeight = 5, .tilesWidth = 3, .tilesHeight = 2, .mapFile = MapFile::Png, .extraWidth = -7, .extraHeight = -3},
+    {.name = "Png32Bit", .bits = 32, .tileSize = 4, .mapWidth = 5, .mapHeight = 4, .tilesWidth = 2, .tilesHeight = 2, .mapFile = MapFile::Png},
+    {.name = "Png32BitAlphaMask", .bits = 32, .customMasks = true, .tileSize = 2, .mapWidth = 6, .mapHeight = 6, .tilesWidth = 3, .tilesHeight = 2, .mapFile = MapFile::Png, .extraWidth = 1, .extraHeight = -1, .base = true},
+    {.name = "PngSequential8BitRunsOutOfTiles", .bits = 8, .indexed = false, .tileSize = 4, .mapWidth = 5, .mapHeight = 4, .tilesWidth = 3, .tilesHeight = 2, .mapFile = MapFile::Png},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamedConversions, ::testing::ValuesIn(Cases),

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/IniFile.h"
 #include "platform/Limits.h"
+#include "platform/Png.h"
 #include "profiles/Profiles.h"
 #include "support/Counters.h"
 #include "support/TestSupport.h"
@@ -90,6 +91,15 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
             }
         }
     }
+}
+
+TEST(PngCrashers, AnInterlacedPictureIsRefusedWhenItsDecodingWouldPassTheLimit)
+{
+    // 2097152 x 32 16-bit greys, interlaced, in 355 bytes: a 64 MiB raster, just within the
+    // limit, but decoded whole first at two bytes a pixel (found by fuzz_png: 128 MiB allocated).
+    const std::string file = Crasher("png_interlaced_grey16_2097152x32.png");
+    EXPECT_EQ(ErrorOf([&] { ReadPngFile(file); }), Messages::PngNotValid);
+    EXPECT_EQ(ErrorOf([&] { PngRowReader rows(file); }), Messages::PngNotValid);
 }
 
 TEST(BmpCrashers, ATallNarrowPictureIsSavedRowsInBatches)

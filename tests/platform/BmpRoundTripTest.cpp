@@ -140,7 +140,7 @@ TEST(PictureFiles, ExtensionChoosesTheReader)
     ExpectSameRaster(*picture.Bitmap(), r);
 
     const struct { std::string name; std::string message; } failures[] = {
-        {"map.png", "Unknown picture file extension (.png)"},
+        {"map.gif", "Unknown picture file extension (.gif)"},
         {"map.Jpeg", "Unknown picture file extension (.Jpeg)"},
         {"map", "Unknown picture file extension (.)"},
         {"dir.bmp/map", "Unknown picture file extension (.)"},

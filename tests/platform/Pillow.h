@@ -33,13 +33,15 @@ inline std::string FindPillowPython()
 struct Decoded {
     bool ok = false;
     int width = 0, height = 0;
-    std::string rgb;
+    std::string rgb;  // channels bytes a pixel
 };
 
+// script: pil_rgb.py (3 channels, RGB) or pil_rgba.py (4 channels, RGBA).
 inline std::map<std::string, Decoded> DecodeWithPillow(const std::string& python, const std::vector<std::string>& files,
-                                                const std::filesystem::path& scratch)
+                                                const std::filesystem::path& scratch,
+                                                const char* scriptName = "pil_rgb.py", int channels = 3)
 {
-    const std::filesystem::path script = std::filesystem::path(TESSELVAR_SOURCE_DIR) / "tests" / "platform" / "pil_rgb.py";
+    const std::filesystem::path script = std::filesystem::path(TESSELVAR_SOURCE_DIR) / "tests" / "platform" / scriptName;
     const std::filesystem::path output = scratch / "pillow.out";
     std::string command = python + " \"" + script.string() + "\" \"" + output.string() + "\"";
     for (const auto& f : files)
@@ -54,7 +56,7 @@ inline std::map<std::string, Decoded> DecodeWithPillow(const std::string& python
         Decoded d;
         if (line != "error") {
             std::istringstream(line) >> d.width >> d.height;
-            d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
+            d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * channels);
             in.read(d.rgb.data(), static_cast<std::streamsize>(d.rgb.size()));
             d.ok = static_cast<bool>(in);
         }

@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
     } cases[] = {
         {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
         {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
-        {form->LoadMap1, dir.File("map.png"), "Unknown picture file extension (.png)"},
+        {form->LoadMap1, dir.File("map.gif"), "Unknown picture file extension (.gif)"},
         {form->LoadTiles1, dir.File("tesselvar.ini"), "Unknown picture file extension (.ini)"},
     };
     for (const auto& c : cases) {
@@ -427,6 +427,31 @@ TEST_F(MainWindowTest, LoadMapIsShownAtTheProfileSizeAndSavedAtItsOwn)
     saved.LoadFromFile(dir.File("again.bmp"));
     EXPECT_EQ(saved.Bitmap()->Width, 20);
     EXPECT_EQ(saved.Bitmap()->Height, 10);
+}
+
+TEST_F(MainWindowTest, MapsSaveAndLoadAsPngAndTilesetsStayBmp)
+{
+    Start(StandardSettings());
+    LoadIndexed();
+    const Raster shown = *form->MapImage->Picture().Bitmap();
+    services.saveAnswers.push_back(dir.File("map.Png"));
+    form->SaveAsMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    EXPECT_EQ(ReadBytes(dir.File("map.Png"))[1], 'P');
+    services.openAnswers.push_back(dir.File("map.Png"));
+    form->LoadMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    const Raster loaded = *form->MapImage->Picture().Bitmap();
+    EXPECT_EQ(loaded.BitsPerPixel, shown.BitsPerPixel);
+    EXPECT_EQ(loaded.ColorTable, shown.ColorTable);
+    EXPECT_TRUE(loaded.Pixels == shown.Pixels);
+
+    services.saveAnswers.push_back(dir.File("tiles.png"));
+    form->SaveAsTileset1->trigger();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0].text, std::string(Messages::TilesetNotPng) + ".\n" + dir.File("tiles.png") +
+                                           ": give the tileset a name ending in .bmp");
+    EXPECT_FALSE(fs::exists(dir.File("tiles.png")));
 }
 
 TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
