@@ -6,10 +6,10 @@
 //
 //   bench_png [rounds]      # default 5 rounds; files in $TMPDIR, else /tmp
 //   bench_png --levels      # plain encodes at levels 1 to 9, 8 and 24 bits
+#include "platform/Png.h"
 #include "conversion/ConversionWalk.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Bmp.h"
-#include "platform/Png.h"
 
 #include "LargeCase.h"
 
@@ -181,7 +181,8 @@ int main(int argc, char** argv)
                 }));
             };
             const auto floor = [&] {
-                writeFloor.push_back(Milliseconds([&] { PlainEncode(picture, file("floor.png"), PngCompressionLevel); }));
+                writeFloor.push_back(
+                    Milliseconds([&] { PlainEncode(picture, file("floor.png"), PngCompressionLevel); }));
                 readFloor.push_back(Milliseconds([&] { PlainDecode(file("map.png"), picture.palette); }));
             };
             if (round % 2) {
@@ -197,8 +198,8 @@ int main(int argc, char** argv)
                     FileSize(file("map.png")) / 1048576.0, rounds);
         std::printf("  tiles-to-map to PNG %8.0f   plain encode %8.0f   ratio %.2f%s\n", Median(write),
                     Median(writeFloor), Median(write) / Median(writeFloor), same ? "" : "   (sizes differ!)");
-        std::printf("  map-to-tiles from PNG %6.0f   plain decode %8.0f   ratio %.2f\n", Median(read), Median(readFloor),
-                    Median(read) / Median(readFloor));
+        std::printf("  map-to-tiles from PNG %6.0f   plain decode %8.0f   ratio %.2f\n", Median(read),
+                    Median(readFloor), Median(read) / Median(readFloor));
         std::printf("  (map-to-tiles from the same map as BMP, the cutting without PNG: %.0f)\n", Median(readBmp));
     }
     fs::remove_all(dir);

@@ -18,10 +18,10 @@ namespace {
 struct MapToTilesArgs {
     std::string map;
     std::string tileset;
-    std::string base;    // --base: the tileset to start from; empty: the output file, if it is one
-    bool noBase = false;  // --no-base: cut the map into a new tileset
-    std::string report;  // --report: CSV of the tiles painted differently in different cells
-    bool force = false;  // --force: replace a TILESET that is not a tileset of the game's size
+    std::string base;      // --base: the tileset to start from; empty: the output file, if it is one
+    bool noBase = false;   // --no-base: cut the map into a new tileset
+    std::string report;    // --report: CSV of the tiles painted differently in different cells
+    bool force = false;    // --force: replace a TILESET that is not a tileset of the game's size
     bool anySize = false;  // --any-size: cut a MAP that is not of the game's map size
 };
 
@@ -113,9 +113,10 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
                                                            "and Save As Tileset do in the window");
     auto args = std::make_shared<MapToTilesArgs>();
     command->add_option("MAP", args->map, "Map picture to read (BMP or PNG, by its extension)")->required();
-    command->add_option("TILESET", args->tileset,
-                        "Tileset BMP file to write; when it is already a tileset of the game's size, what the map "
-                        "leaves unchanged is kept from it")
+    command
+        ->add_option("TILESET", args->tileset,
+                     "Tileset BMP file to write; when it is already a tileset of the game's size, what the map "
+                     "leaves unchanged is kept from it")
         ->required();
     CLI::Option* base = command->add_option(
         "--base", args->base, "Tileset to keep what the map leaves unchanged from, in place of TILESET's old content");

@@ -42,8 +42,9 @@ void TilesToMapRun(const CliOptions& options, const TilesToMapArgs& args)
 
 CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options)
 {
-    CLI::App* command = app.add_subcommand("tiles-to-map", "Build the whole-map picture from a tileset, as Load Tileset "
-                                                           "and Save As Map do in the window");
+    CLI::App* command =
+        app.add_subcommand("tiles-to-map", "Build the whole-map picture from a tileset, as Load Tileset "
+                                           "and Save As Map do in the window");
     auto args = std::make_shared<TilesToMapArgs>();
     command->add_option("TILESET", args->tileset, "Tileset BMP file to read")->required();
     command->add_option("MAP", args->map, "Map picture to write (PNG for a .png name, else BMP)")->required();

@@ -66,8 +66,8 @@ struct CopyReach {
 
 // The reach of copies between a map raster and a tileset raster of these sizes in
 // pixels: every square that meets a raster, whole or in part. TileSize must be positive.
-inline CopyReach ReachOf(const TGameInfo& game, std::int64_t mapWidth, std::int64_t mapHeight,
-                         std::int64_t tilesWidth, std::int64_t tilesHeight)
+inline CopyReach ReachOf(const TGameInfo& game, std::int64_t mapWidth, std::int64_t mapHeight, std::int64_t tilesWidth,
+                         std::int64_t tilesHeight)
 {
     const std::int64_t size = game.TileSize;
     const auto squares = [size](std::int64_t pixels) { return pixels > 0 ? (pixels + size - 1) / size : 0; };

@@ -82,18 +82,18 @@ private:
     void Step(std::uint8_t* row);   // one command of the data, its pixels into row
 
     ByteSource& source_;
-    std::uint64_t unread_;          // data bytes still in the source
+    std::uint64_t unread_;  // data bytes still in the source
     std::vector<std::uint8_t> buffer_;
-    std::size_t position_ = 0;      // next byte in buffer_
-    std::size_t end_ = 0;           // bytes held in buffer_
+    std::size_t position_ = 0;  // next byte in buffer_
+    std::size_t end_ = 0;       // bytes held in buffer_
     std::int64_t width_;
     std::int64_t height_;
     int bits_;
     std::size_t stride_;
-    std::int64_t x_ = 0;            // where the next pixel goes
-    std::int64_t r_ = 0;            // the row it goes to, counted from the bottom
-    std::int64_t next_ = 0;         // the row DecodeRow gives next, counted from the bottom
-    bool finished_ = false;         // end of bitmap, or of the data
+    std::int64_t x_ = 0;     // where the next pixel goes
+    std::int64_t r_ = 0;     // the row it goes to, counted from the bottom
+    std::int64_t next_ = 0;  // the row DecodeRow gives next, counted from the bottom
+    bool finished_ = false;  // end of bitmap, or of the data
 };
 
 }  // namespace tesselvar::bmp

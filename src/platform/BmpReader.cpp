@@ -44,7 +44,14 @@ BmpLayout ReadHeaders(ByteSource& source)
     ReadExact(source, info, 4, "info header");
     l.headerSize = LoadU32(info);
     switch (l.headerSize) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: break;
     default:
         NotValid("its info header size field is " + N(l.headerSize) +
                  "; BMP info headers are 12, 16, 40, 52, 56, 64, 108 or 124 bytes");

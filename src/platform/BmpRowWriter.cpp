@@ -93,8 +93,7 @@ private:
 
 BmpRowWriter::BmpRowWriter(const Raster& format, const std::string& fileName)
     : impl_(std::make_unique<Impl>(format, fileName))
-{
-}
+{}
 
 BmpRowWriter::~BmpRowWriter() = default;
 

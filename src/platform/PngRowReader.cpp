@@ -51,11 +51,11 @@ int ReadFromFile(spng_ctx*, void* user, void* data, std::size_t length)
 
 // Where the decoded rows come from, and how they become raster rows.
 enum class Samples {
-    Packed,     // palette indices or greys of 1, 4 or 8 bits: as the raster holds them
-    TwoBits,    // 2-bit indices or greys, widened to 4 bits
-    Grey16,     // 16-bit greys, big-endian: the high byte
-    Rgb8,       // RGB: swapped to BGR
-    Rgba8,      // RGBA (from grey or RGB with alpha): swapped to BGRA
+    Packed,   // palette indices or greys of 1, 4 or 8 bits: as the raster holds them
+    TwoBits,  // 2-bit indices or greys, widened to 4 bits
+    Grey16,   // 16-bit greys, big-endian: the high byte
+    Rgb8,     // RGB: swapped to BGR
+    Rgba8,    // RGBA (from grey or RGB with alpha): swapped to BGRA
 };
 
 std::vector<RgbQuad> Greys(int depth)
@@ -158,7 +158,8 @@ private:
             const int result = spng_get_plte(ctx_.get(), &plte);
             Check(result == SPNG_ECHUNKAVAIL ? SPNG_ENOPLTE : result);
             for (std::uint32_t i = 0; i < plte.n_entries; ++i)
-                format_.ColorTable.push_back(RgbQuad{plte.entries[i].blue, plte.entries[i].green, plte.entries[i].red, 0});
+                format_.ColorTable.push_back(
+                    RgbQuad{plte.entries[i].blue, plte.entries[i].green, plte.entries[i].red, 0});
             SetIndexed(depth);
             break;
         }

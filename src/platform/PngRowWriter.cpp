@@ -1,7 +1,7 @@
 #include "platform/Errors.h"
+#include "platform/PixelRows.h"
 #include "platform/Png.h"
 #include "platform/PngContext.h"
-#include "platform/PixelRows.h"
 #include "platform/ReplacingFileWriter.h"
 
 #include <algorithm>
@@ -22,10 +22,8 @@ int WriteToFile(spng_ctx*, void* user, void* data, std::size_t length)
 class MaskChannel {
 public:
     explicit MaskChannel(std::uint32_t mask)
-        : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)),
-          max_(mask == 0 ? 0 : mask >> shift_)
-    {
-    }
+        : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)), max_(mask == 0 ? 0 : mask >> shift_)
+    {}
     std::uint8_t operator()(std::uint32_t pixel) const
     {
         if (max_ == 0)
@@ -68,8 +66,8 @@ public:
             channels = 0;
         } else {
             channels = bits == 32 && format_.AlphaMask != 0 ? 4 : 3;
-            ihdr.color_type = static_cast<std::uint8_t>(channels == 4 ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
-                                                                     : SPNG_COLOR_TYPE_TRUECOLOR);
+            ihdr.color_type =
+                static_cast<std::uint8_t>(channels == 4 ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR);
             ihdr.bit_depth = 8;
         }
         Check(spng_set_ihdr(ctx_.get(), &ihdr));
@@ -153,8 +151,8 @@ private:
             const std::size_t step = alpha ? 4 : 3;
             for (std::size_t x = 0, o = 0; o < pngRow_; ++x, o += step) {
                 const std::uint8_t* p = in + 4 * x;  // little-endian, as in a BMP file
-                const std::uint32_t pixel = p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                            std::uint32_t{p[3]} << 24;
+                const std::uint32_t pixel =
+                    p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
                 out[o] = red(pixel);
                 out[o + 1] = green(pixel);
                 out[o + 2] = blue(pixel);
@@ -163,8 +161,7 @@ private:
             }
             return out;
         }
-        default:
-            return in;
+        default: return in;
         }
     }
 
@@ -184,17 +181,16 @@ private:
     Raster format_;
     std::uint32_t alpha_;
     png::Context ctx_;
-    std::size_t pngRow_ = 0;               // bytes of one row as PNG holds it
-    std::vector<std::uint8_t> scratch_;    // one converted row
-    std::vector<std::uint32_t> argb_;      // 16 bits: one row decoded
+    std::size_t pngRow_ = 0;             // bytes of one row as PNG holds it
+    std::vector<std::uint8_t> scratch_;  // one converted row
+    std::vector<std::uint32_t> argb_;    // 16 bits: one row decoded
     std::int32_t written_ = 0;
     bool failed_ = false;
 };
 
 PngRowWriter::PngRowWriter(const Raster& format, const std::string& fileName, int level)
     : impl_(std::make_unique<Impl>(format, fileName, level))
-{
-}
+{}
 
 PngRowWriter::~PngRowWriter() = default;
 

@@ -48,8 +48,7 @@ class FirstMessageOnly final : public MessageSink {
 public:
     FirstMessageOnly(UiServices& services, QWidget* owner, const TGameInfo& game)
         : services_(services), owner_(owner), game_(game)
-    {
-    }
+    {}
     void ShowMessage(const std::string& text) override
     {
         if (shown_)
@@ -74,11 +73,8 @@ PictureSize SizeOf(const Picture& picture)
 }  // namespace
 
 TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* parent)
-    : QMainWindow(parent),
-      OpenDialog(TFileDialog::Kind::Open, services, this),
-      SaveDialog(TFileDialog::Kind::Save, services, this),
-      services_(&services),
-      iniFileName_(std::move(iniFileName))
+    : QMainWindow(parent), OpenDialog(TFileDialog::Kind::Open, services, this),
+      SaveDialog(TFileDialog::Kind::Save, services, this), services_(&services), iniFileName_(std::move(iniFileName))
 {
     MainForm = this;
     CreateComponents();
@@ -114,7 +110,8 @@ void TMainForm::CreateComponents()
         return object;
     };
     const auto handler = [this](QAction* entry, void (TMainForm::*method)()) {
-        connect(entry, &QAction::triggered, this, [this, method] { RunGuarded([this, method] { (this->*method)(); }); });
+        connect(entry, &QAction::triggered, this,
+                [this, method] { RunGuarded([this, method] { (this->*method)(); }); });
     };
 
     MainMenu1 = named(menuBar(), "MainMenu1");
@@ -278,9 +275,9 @@ void TMainForm::UpdateCaption()
 
 void TMainForm::UpdateStartHint()
 {
-    const std::string text =
-        GameCount > 0 ? "Choose a game under Game Mode, then File > Load Tileset..."
-                      : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
+    const std::string text = GameCount > 0
+                                 ? "Choose a game under Game Mode, then File > Load Tileset..."
+                                 : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
     startHint_->setText(QString::fromStdString(text));
     startHint_->adjustSize();
     startHint_->setVisible(MapImage->Picture().Empty());

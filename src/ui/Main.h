@@ -81,7 +81,7 @@ public:
 
     void UpdateCaption();
     void SetZoom(std::int32_t index);
-    void EditSettings();      // MainSettings.cpp
+    void EditSettings();  // MainSettings.cpp
 
     // The selected entry of ZoomFactors.
     std::int32_t ZoomIndex = 0;
@@ -182,7 +182,7 @@ private:
     QActionGroup* zoomGroup_ = nullptr;
     bool created_ = false;
     QLabel* startHint_ = nullptr;
-    bool altAlone_ = false;  // Alt is down and no other key or button has been pressed since
+    bool altAlone_ = false;                            // Alt is down and no other key or button has been pressed since
     std::map<std::string, std::string> tilesetFiles_;  // by game name
     std::map<std::string, std::string> mapFiles_;
     QLabel* shownFile_ = nullptr;

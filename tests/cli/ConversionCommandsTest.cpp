@@ -219,7 +219,8 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
              ".\nThe file ends early inside its file header (the file has 0 bytes)\n"},
         {{"tiles-to-map", ws.File("tiles.gif"), ws.File("out.bmp")}, "Unknown picture file extension (.gif)\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("out.png")},
-         std::string(Messages::TilesetNotPng) + ".\n" + ws.File("out.png") + ": give the tileset a name ending in .bmp\n"},
+         std::string(Messages::TilesetNotPng) + ".\n" + ws.File("out.png") +
+             ": give the tileset a name ending in .bmp\n"},
         {{"map-to-tiles", ws.File("not.png"), ws.File("out.bmp")},
          std::string(Messages::PngNotValid) + ".\n" + ws.File("not.png") + ": not a PNG file\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
@@ -316,8 +317,8 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
     EXPECT_EQ(ReadBytes(tiles), before);
 
     // --no-base over the old tileset: cut anew, tiles no cell names are blank; the conflict is still told.
-    run = ws.Run({"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--no-base", "--report",
-                  ws.File("report.csv")});
+    run = ws.Run(
+        {"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--no-base", "--report", ws.File("report.csv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("tile 5 at cells (0, 0) and (1, 1)."), std::string::npos) << run.err;
     const Raster fresh = LoadRaster(ws.File("new.bmp"));
@@ -360,8 +361,8 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
         {Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}),
                "Plain", "x")});
     SaveRaster(TilesetRaster(8, 3, 2, Tile), w.File("tiles.bmp"));
-    const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings +
-                                " tiles-to-map " + w.File("tiles.bmp") + " " + w.File("map.bmp");
+    const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings + " tiles-to-map " +
+                                w.File("tiles.bmp") + " " + w.File("map.bmp");
     const std::string shell = "/usr/bin/script -qec '" + command + "' /dev/null </dev/null >" + w.File("tty.txt");
     ASSERT_EQ(std::system(shell.c_str()), 0);
     const std::string screen = ReadText(w.File("tty.txt"));

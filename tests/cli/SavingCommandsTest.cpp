@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -176,7 +176,12 @@ TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
     TempDir dir;
     const std::string settings = dir.File("settings.ini");
     // 64 x 64 cells of 4 pixels: a map of 256 x 256 pixels at 24 bits, 192 KiB.
-    WriteText(settings, SettingsText("\r\n").Game("G", "", GameProfile({.TileSize = 4, .MapWidth = 64, .MapHeight = 64, .TilesWidth = 64, .TilesHeight = 64})).Text());
+    WriteText(
+        settings,
+        SettingsText("\r\n")
+            .Game("G", "",
+                  GameProfile({.TileSize = 4, .MapWidth = 64, .MapHeight = 64, .TilesWidth = 64, .TilesHeight = 64}))
+            .Text());
     SaveRaster(TilesetRaster(24, 64, 64, 4), dir.File("tiles.bmp"));
     const std::string disk = dir.File("disk");
     fs::create_directory(disk);
@@ -199,8 +204,8 @@ TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
         {"read-only file system", [&disk] { return MountPrivateTmpfs(disk, "ro"); }, false, "Cannot create file ",
          "the file system is read-only", true},
         {"folder without write permission",
-         [&disk] { return chmod(disk.c_str(), 0555) == 0 && DropPermissionOverrides(); }, false,
-         "Cannot create file ", "permission denied", false},
+         [&disk] { return chmod(disk.c_str(), 0555) == 0 && DropPermissionOverrides(); }, false, "Cannot create file ",
+         "permission denied", false},
     };
     const std::string out = dir.File("disk/map.bmp");
     for (const Case& c : cases) {
@@ -242,7 +247,8 @@ TEST(SavingCommands, OutputThroughLinksAndLongNames)
     fs::create_symlink("game/map.bmp", dir.Path() / "linked.bmp");
     const std::string longName = dir.File(std::string(246, 'n') + ".bmp");
     for (const std::string& out : {dir.File("linked.bmp"), longName}) {
-        const auto run = RunConvert({"--settings", dir.File("settings.ini"), "tiles-to-map", dir.File("tiles.bmp"), out});
+        const auto run =
+            RunConvert({"--settings", dir.File("settings.ini"), "tiles-to-map", dir.File("tiles.bmp"), out});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(LoadRaster(out).Width, 8);
     }

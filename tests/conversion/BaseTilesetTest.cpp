@@ -28,9 +28,9 @@ constexpr std::int32_t Tile = 4;
 // Paints the whole cell at (column, row) of map in one colour (0xRRGGBB).
 void PaintCell(Raster& map, std::int32_t column, std::int32_t row, std::uint32_t rgb)
 {
-    FillRect(map, Rect{column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile},
-             Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                 static_cast<std::uint8_t>(rgb)});
+    FillRect(
+        map, Rect{column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile},
+        Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
 }
 
 Raster To24Bits(const Raster& raster)
@@ -202,7 +202,7 @@ TEST_F(SaveOverBase, CellsOutsideTheMapPictureAreNeverEdited)
     SaveRaster(base, tiles);
     Raster partial = NewRaster(Tile + 2, Tile, 8);
     partial.ColorTable = base.ColorTable;
-    CopyRect(base, Rect{0, 0, Tile, Tile}, partial, 0, 0);                 // cell (0, 0): tile 0, unchanged
+    CopyRect(base, Rect{0, 0, Tile, Tile}, partial, 0, 0);                    // cell (0, 0): tile 0, unchanged
     CopyRect(base, Rect{2 * Tile, 0, 2 * Tile + 2, Tile}, partial, Tile, 0);  // cell (1, 0): tile 2's left half
     const SaveReport unchanged = Save(game, &partial, tiles, ExistingTileset(game, tiles), index);
     EXPECT_TRUE(unchanged.Empty());

@@ -35,8 +35,7 @@ inline std::uint8_t TileByte(std::int32_t k, std::int32_t x, std::int32_t y, int
 }
 
 // A tileset of 8 or 24 bits per pixel in which every tile has its own pattern.
-inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int32_t tilesHeight,
-                            std::int32_t tileSize)
+inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int32_t tilesHeight, std::int32_t tileSize)
 {
     Raster tiles = NewRaster(tilesWidth * tileSize, tilesHeight * tileSize, bitsPerPixel);
     if (bitsPerPixel == 8)

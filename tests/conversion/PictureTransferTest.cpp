@@ -1,7 +1,7 @@
 // Load Map and Save As Map a band of rows at a time give the picture and the file that
 // loading and saving the picture whole give, in every row order and coding.
-#include "conversion/ConversionFixtures.h"
 #include "conversion/PictureTransfer.h"
+#include "conversion/ConversionFixtures.h"
 #include "platform/Bmp.h"
 #include "support/TestSupport.h"
 
@@ -62,7 +62,8 @@ TEST(PictureTransfer, BandsGiveThePictureAndTheFileThatTheWholePictureGives)
         EXPECT_EQ(ReadBytes(dir.File("banded-out" + extension)), ReadBytes(dir.File("whole-out" + extension)));
         EXPECT_EQ(saving.steps, loading.steps);
         if (name != "topdown.bmp") {
-            EXPECT_EQ(ReadBytes(dir.File("banded-out" + extension)), ReadBytes(dir.File(name)));  // a bottom-up file comes back
+            EXPECT_EQ(ReadBytes(dir.File("banded-out" + extension)),
+                      ReadBytes(dir.File(name)));  // a bottom-up file comes back
         }
     }
 }
@@ -71,9 +72,9 @@ TEST(PictureTransfer, ErrorsAreThoseOfThePictureAndAnEmptyPictureWritesNothing)
 {
     TempDir dir;
     CountingProgress progress;
-    for (const auto& [file, message] : {std::pair<std::string, std::string>{dir.File("none.bmp"),
-                                                                            "Cannot open file " + dir.File("none.bmp")},
-                                        {dir.File("map.gif"), "Unknown picture file extension (.gif)"}}) {
+    for (const auto& [file, message] :
+         {std::pair<std::string, std::string>{dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp")},
+          {dir.File("map.gif"), "Unknown picture file extension (.gif)"}}) {
         try {
             LoadPictureInBands(file, progress);
             ADD_FAILURE() << file;

@@ -109,8 +109,8 @@ struct Recorder {
 };
 
 const CopyReach Reaches[] = {
-    CopyReach{},                                                      // everything
-    CopyReach{0, 0, 0, 0},                                            // nothing
+    CopyReach{},            // everything
+    CopyReach{0, 0, 0, 0},  // nothing
     CopyReach{2, 3, 2, 2},
     CopyReach{1, 1, 1, 1},
     CopyReach{3, 1, 9, 9},
@@ -125,9 +125,9 @@ TEST(SequentialWalkReach, SameMessagesAndCompletionsAsTheCellByCellWalk)
     struct Case {
         std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
     };
-    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
-                          {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2},  {3, 3, -2, 1}, {5, 2, 3, -1}, {0, 3, 2, 2},
-                          {3, 0, 2, 2}, {9, 1, 2, 3}, {2, 9, 5, 1}};
+    const Case cases[] = {{1, 4, 2, 2},  {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1},
+                          {1, 1, 1, 1},  {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2}, {3, 3, -2, 1},
+                          {5, 2, 3, -1}, {0, 3, 2, 2}, {3, 0, 2, 2}, {9, 1, 2, 3}, {2, 9, 5, 1}};
     for (const Case& c : cases) {
         const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight);
         const Events reference = CellByCellSequential(game);
@@ -198,7 +198,8 @@ TEST(SequentialWalkReach, EndsWhereTheTileCursorWouldPassTheLastTileRow)
 {
     // One tile per row: the cursor passes row 2^31 - 1 at cell 2^31, in column 1; the
     // tileset's rows end 10 rows before.
-    const TGameInfo game = Profile(3, std::numeric_limits<std::int32_t>::max(), 1, std::numeric_limits<std::int32_t>::max() - 10);
+    const TGameInfo game =
+        Profile(3, std::numeric_limits<std::int32_t>::max(), 1, std::numeric_limits<std::int32_t>::max() - 10);
     std::uint64_t completions = 0;
     std::uint64_t messages = 0;
     SequentialWalk(
@@ -231,8 +232,8 @@ TEST(IndexedWalkReach, SameCompletionsAsTheWholeTableFromTheUsefulEntriesAlone)
         std::int32_t mapWidth, mapHeight, tilesWidth, indexSize;
         std::size_t tableBytes;
     };
-    const Case cases[] = {{2, 2, 3, 1, 4},  {2, 2, 3, 1, 9},  {3, 3, 2, 1, 5}, {2, 3, 4, 2, 25}, {1, 1, 1, 1, 7},
-                          {4, 2, 3, 3, 30}, {2, 4, 5, 1, 0},  {3, 2, 2, 4, 33}, {2, 5, 3, 1, 23}};
+    const Case cases[] = {{2, 2, 3, 1, 4},  {2, 2, 3, 1, 9}, {3, 3, 2, 1, 5},  {2, 3, 4, 2, 25}, {1, 1, 1, 1, 7},
+                          {4, 2, 3, 3, 30}, {2, 4, 5, 1, 0}, {3, 2, 2, 4, 33}, {2, 5, 3, 1, 23}};
     for (const Case& c : cases) {
         const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, 3, c.indexSize);
         std::vector<std::uint8_t> table(c.tableBytes);

@@ -43,7 +43,10 @@ struct Recorder {
     {
         return [this] { events.push_back("E"); };
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(events.begin(), events.end(), what)); }
+    int Count(const std::string& what) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), what));
+    }
 };
 
 std::vector<std::string> Indexed(const TGameInfo& game, const std::vector<std::uint8_t>& table)
@@ -161,8 +164,8 @@ TEST(SequentialWalk, MessageCountFollowsTheTilesetShape)
     struct Case {
         std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
     };
-    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
-                          {7, 3, 1, 5}};
+    const Case cases[] = {{1, 4, 2, 2},   {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4},
+                          {10, 10, 3, 1}, {1, 1, 1, 1}, {7, 3, 1, 5}};
     for (const Case& c : cases) {
         const Events events = Sequential(Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight));
         const int expected = std::max(0, c.mapWidth * c.mapHeight / c.tilesWidth - c.tilesHeight);

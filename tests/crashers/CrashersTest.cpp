@@ -68,11 +68,11 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
         {"rle4_w1_h2p30_56bytes.bmp", "Bitmap image is not valid", 0, 0},  // 4 GiB of padded rows from 56 bytes
         {"rle4_w1_h2p30.bmp", "Bitmap image is not valid", 0, 0},
         {"rle8_w1_h2p30.bmp", "Bitmap image is not valid", 0, 0},
-        {"rle8_32768x32768.bmp", "Bitmap image is not valid", 0, 0},       // 1 GiB from 1080 bytes
-        {"rle8_8192x8192_at_limit.bmp", nullptr, 8192, 8192},          // 64 MiB: the floor of the RLE limit
-        {"rle8_image_size_4g.bmp", nullptr, 16, 16},                   // the data is what the file holds
-        {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},         // rows must be in the file
-        {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},      // the table must fit in the file
+        {"rle8_32768x32768.bmp", "Bitmap image is not valid", 0, 0},     // 1 GiB from 1080 bytes
+        {"rle8_8192x8192_at_limit.bmp", nullptr, 8192, 8192},            // 64 MiB: the floor of the RLE limit
+        {"rle8_image_size_4g.bmp", nullptr, 16, 16},                     // the data is what the file holds
+        {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},     // rows must be in the file
+        {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},  // the table must fit in the file
         {"rle4_no_data_ubsan.bmp", nullptr, 127, 32832},  // no RLE data at all: a read of 0 bytes into no buffer
         {"rle4_tall_narrow_write_back.bmp", nullptr, 5, 11796480},  // 45 MiB of rows, saved below
     };
@@ -140,10 +140,10 @@ TEST(RleLimit, CountsPaddedRowBytesAgainstTheFileLength)
         std::uint64_t rasterBytes, fileBytes;
         bool allowed;
     } const cases[] = {
-        {64 * MiB, 1, true},                       // up to 64 MiB from any file
-        {64 * MiB + 4, 65536, false},              // past it, 1024 raster bytes per file byte at most
+        {64 * MiB, 1, true},           // up to 64 MiB from any file
+        {64 * MiB + 4, 65536, false},  // past it, 1024 raster bytes per file byte at most
         {64 * MiB + 4, 65537, true},
-        {std::uint64_t{4} << 30, 56, false},       // 1 x 2^30 pixels, each row padded to 4 bytes
+        {std::uint64_t{4} << 30, 56, false},           // 1 x 2^30 pixels, each row padded to 4 bytes
         {std::uint64_t{18944} * 7296, 1109184, true},  // a whole big map in runs of 255, 152 bytes a row
         {std::uint64_t{1} << 62, std::uint64_t{1} << 52, true},
     };

@@ -7,8 +7,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Picture.h"
-#include "platform/Png.h"
 #include "platform/PixelRows.h"
+#include "platform/Png.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +26,9 @@ using test::WriteBytes;
 struct WriteCase {
     const char* name;
     int bits;
-    std::size_t tableSize;  // formats up to 8 bits: entries of the colour table
+    std::size_t tableSize;                                  // formats up to 8 bits: entries of the colour table
     std::uint32_t redMask, greenMask, blueMask, alphaMask;  // 16 and 32 bits; 0: default masks
-    int readBits;           // the format the file reads back in
+    int readBits;                                           // the format the file reads back in
 };
 
 const WriteCase writeCases[] = {
@@ -84,7 +84,8 @@ std::vector<std::uint32_t> Argb(const Raster& r)
                 std::uint32_t pixel = 0;
                 std::memcpy(&pixel, r.Row(y) + 4 * x, 4);
                 const std::uint32_t alpha = (pixel & r.AlphaMask) >> std::countr_zero(r.AlphaMask);
-                pixels[static_cast<std::size_t>(y) * r.Width + x] = (alpha << 24) | (pixels[y * r.Width + x] & 0xFFFFFFu);
+                pixels[static_cast<std::size_t>(y) * r.Width + x] =
+                    (alpha << 24) | (pixels[y * r.Width + x] & 0xFFFFFFu);
             }
     return pixels;
 }
@@ -196,13 +197,18 @@ struct DamageCase {
 
 // A written PNG: signature (8), IHDR at 8 (length, type, 13 bytes, CRC: 25 bytes), then IDAT at 33.
 const DamageCase damageCases[] = {
-    {"NotAPng", [](std::vector<std::uint8_t>& b) { b[0] = 'B'; b[1] = 'M'; }, Messages::PngNotValid,
-     "not a PNG file"},
+    {"NotAPng",
+     [](std::vector<std::uint8_t>& b) {
+         b[0] = 'B';
+         b[1] = 'M';
+     },
+     Messages::PngNotValid, "not a PNG file"},
     {"CutShort", [](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }, "Stream read error in file ",
      "the file ends before its PNG data does"},
     {"IdatCrc",
      [](std::vector<std::uint8_t>& b) {
-         const std::size_t length = std::size_t{b[33]} << 24 | std::size_t{b[34]} << 16 | std::size_t{b[35]} << 8 | b[36];
+         const std::size_t length =
+             std::size_t{b[33]} << 24 | std::size_t{b[34]} << 16 | std::size_t{b[35]} << 8 | b[36];
          b[33 + 8 + length] ^= 0x55;  // the chunk's CRC
      },
      Messages::PngNotValid, "damaged PNG data (CRC)"},

@@ -211,7 +211,8 @@ TEST(PngSuite, CrashersAreRefusedWithAMessageOrReadSafely)
             EXPECT_EQ(c.message, "");
             EXPECT_FALSE(picture.Bitmap()->Empty());
         } catch (const Error& e) {
-            const std::string expected = c.message == ReadError ? Messages::StreamErrorInFile(ReadError, file) : c.message;
+            const std::string expected =
+                c.message == ReadError ? Messages::StreamErrorInFile(ReadError, file) : c.message;
             EXPECT_EQ(e.what(), expected);
             EXPECT_EQ(e.Detail().rfind(file + ": " + c.detail, 0), 0u) << e.Detail();
         }

@@ -68,8 +68,7 @@ public:
 
     explicit SettingsText(std::string newLine = "\n", Keys keys = Keys::IndexSizeWhenIndexed)
         : newLine_(std::move(newLine)), keys_(keys)
-    {
-    }
+    {}
 
     SettingsText& Game(const TGameInfo& game)
     {

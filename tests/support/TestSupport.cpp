@@ -38,8 +38,7 @@ TempDir::TempDir()
     std::random_device random;
     const fs::path base = fs::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = base / ("tesselvar-test-" + std::to_string(random()) + "-" +
-                                     std::to_string(counter++));
+        fs::path candidate = base / ("tesselvar-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) {
             path_ = candidate;

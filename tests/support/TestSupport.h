@@ -18,15 +18,15 @@ std::optional<std::filesystem::path> CorporaDir();
 bool RunningUnderCi();
 
 // Skips the calling test with a clear message when the corpora are absent; under CI that fails it.
-#define TESSELVAR_REQUIRE_CORPORA(var)                                                              \
-    const auto var##_opt = ::tesselvar::test::CorporaDir();                                         \
-    if (!var##_opt) {                                                                               \
-        if (::tesselvar::test::RunningUnderCi())                                                    \
-            GTEST_FAIL() << "public test corpora not found, and CI requires them (set "             \
-                            "TESSELVAR_CORPORA or place them at ../shared/corpora)";                \
-        GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at "    \
-                        "../shared/corpora)";                                                       \
-    }                                                                                               \
+#define TESSELVAR_REQUIRE_CORPORA(var)                                                                                 \
+    const auto var##_opt = ::tesselvar::test::CorporaDir();                                                            \
+    if (!var##_opt) {                                                                                                  \
+        if (::tesselvar::test::RunningUnderCi())                                                                       \
+            GTEST_FAIL() << "public test corpora not found, and CI requires them (set "                                \
+                            "TESSELVAR_CORPORA or place them at ../shared/corpora)";                                   \
+        GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at "                       \
+                        "../shared/corpora)";                                                                          \
+    }                                                                                                                  \
     const std::filesystem::path var = *var##_opt
 
 // A fresh folder, removed with everything in it at the end of the test.

@@ -66,7 +66,6 @@ protected:
     void WriteTable(const std::vector<std::uint8_t>& bytes) { WriteBytes(dir.File("boundbox.tbl"), bytes); }
 
     const Raster& Map() const { return *form->MapImage->Picture().Bitmap(); }
-
 };
 
 TEST(LabelText, IsBlackOnWhiteWithoutOtherColours)
@@ -157,7 +156,7 @@ TEST_F(BoundboxesWindowTest, FailuresAreReportedAndKeepWhatWasDrawn)
     ASSERT_EQ(services.errors.size(), 2u);
     EXPECT_EQ(services.errors[1].text, "Read beyond end of file.");
     const int white = NearestColorIndex(Map().ColorTable, WhiteRgb);
-    EXPECT_EQ(Map().Row(5)[9], white);   // record 0 stays drawn
+    EXPECT_EQ(Map().Row(5)[9], white);  // record 0 stays drawn
     EXPECT_EQ(Map().Row(9)[5], white);
     EXPECT_EQ(Map().Row(5)[10], Cell(10, 5));
 }

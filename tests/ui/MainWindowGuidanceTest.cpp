@@ -88,7 +88,7 @@ TEST_F(MainWindowGuidance, F10AndALoneAltOpenTheFileMenuAndCloseIt)
         ASSERT_TRUE(form->File1->isVisible());
         EXPECT_EQ(QApplication::activePopupWidget(), form->File1);
         EXPECT_EQ(form->File1->activeAction(), form->LoadTiles1);  // Enter would load a tileset
-        Tap(form->File1, key);  // the open menu has the keyboard
+        Tap(form->File1, key);                                     // the open menu has the keyboard
         EXPECT_FALSE(form->File1->isVisible());
     }
     // Alt that went with another key, and F10 with a modifier, leave the menus alone.

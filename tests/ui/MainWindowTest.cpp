@@ -323,8 +323,10 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
         std::string file;
         std::string report;
     } cases[] = {
-        {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
-        {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
+        {form->LoadTiles1, dir.File("none.bmp"),
+         "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
+        {form->LoadMap1, dir.File("none.bmp"),
+         "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
         {form->LoadMap1, dir.File("map.gif"), "Unknown picture file extension (.gif)"},
         {form->LoadTiles1, dir.File("tesselvar.ini"), "Unknown picture file extension (.ini)"},
     };
@@ -345,7 +347,8 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
 
 TEST_F(MainWindowTest, ProfileOutOfRangeIsRefusedBeforeAnythingIsRead)
 {
-    Start("[Games]\nBroken=" + dir.Path().string() + "\n[Broken]\nTileSize=0\nMapWidth=3\nMapHeight=2\n"
+    Start("[Games]\nBroken=" + dir.Path().string() +
+          "\n[Broken]\nTileSize=0\nMapWidth=3\nMapHeight=2\n"
           "TilesWidth=2\nTilesHeight=2\nIndexTable=0\n");
     services.openAnswers.push_back(dir.File("tiles.bmp"));
     form->LoadTiles1->trigger();

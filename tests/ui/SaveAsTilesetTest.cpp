@@ -68,7 +68,7 @@ TEST_F(SaveAsTilesetTest, UneditedMapSavesTheTilesetBackWithoutAWord)
 
 TEST_F(SaveAsTilesetTest, TileEditedDifferentlyInTwoCellsIsReportedOnceAfterTheSave)
 {
-    PaintCell(0, 0, Rgb{1, 2, 3});    // tile 3, first cell
+    PaintCell(0, 0, Rgb{1, 2, 3});     // tile 3, first cell
     PaintCell(2, 1, Rgb{40, 50, 60});  // tile 3, last cell: kept
     SaveOverTheTileset();
     ASSERT_EQ(services.messages.size(), 1u);

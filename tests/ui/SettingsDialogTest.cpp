@@ -78,10 +78,12 @@ protected:
     // Three indexed games of one 2 x 2 map of 4-pixel tiles, in folders a, b and c.
     std::string ThreeGames() const
     {
-        std::string text = "[Games]\nFirst=" + Folder("a") + "\nSecond=" + Folder("b") + "\nThird=" + Folder("c") + "\n";
+        std::string text =
+            "[Games]\nFirst=" + Folder("a") + "\nSecond=" + Folder("b") + "\nThird=" + Folder("c") + "\n";
         for (const char* name : {"First", "Second", "Third"})
-            text += std::string("[") + name + "]\nTileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\n"
-                                              "IndexTable=1\nIndexSize=1\n";
+            text += std::string("[") + name +
+                    "]\nTileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\n"
+                    "IndexTable=1\nIndexSize=1\n";
         return text;
     }
 
@@ -414,7 +416,8 @@ TEST_F(SettingsDialogTest, ASessionWithoutChangesLeavesTheSettingsFileAsItWas)
     // Values in another form, a quoted folder, a folder longer than a profile holds,
     // and OK pressed in the dialog without a change.
     std::string text = ThreeGames();
-    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    const std::string keys =
+        "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
     text.insert(text.find("[First]"), "Fourth=\"\"" + Folder("d") + "\"\"\nFifth=" + std::string(290, 'p') + "\n");
     text += "[Fourth]\n" + keys + "[Fifth]\n" + keys;
     const std::size_t second = text.find("[Second]");
@@ -470,7 +473,8 @@ TEST_F(SettingsDialogTest, TheExitSaveKeepsWhatAnotherProgramDidMeanwhile)
 {
     // The session moves Second and Third; meanwhile another program edits the file.
     // Whatever it did stays done, and nothing comes back with values the session never had.
-    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    const std::string keys =
+        "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
     std::string removed = ThreeGames();  // Second taken out, line and section
     removed.erase(removed.find("Second="), 8 + Folder("b").size());
     removed.erase(removed.find("[Second]"), 9 + keys.size());
