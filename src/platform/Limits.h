@@ -28,6 +28,13 @@ struct InputLimits {
     std::uint64_t reservedPairs = std::uint64_t{1} << 24;
     // Pairs gathered before tiles-to-map in memory makes their copies, row of cells by row.
     std::size_t copyBatchPairs = std::size_t{1} << 16;
+    // Rows of a BMP file written in one gathered call: bounds the list of pieces kept for
+    // a picture of any height. At least 1.
+    std::size_t bmpRowsPerWrite = 1024;
+    // A PNG file's ancillary chunks are kept by the decoder: each may hold at most this
+    // many bytes, all of them together the second number.
+    std::size_t pngChunkBytes = std::size_t{8} << 20;
+    std::size_t pngChunkCacheBytes = std::size_t{32} << 20;
 };
 
 // The limits in force.

@@ -10,8 +10,7 @@
 // Limits, checked before anything is allocated: the raster (or an interlaced picture
 // decoded whole, where that is larger) may exceed RleRasterFloor (64 MiB) only when it
 // is at most RleBytesPerFileByte (1024) bytes per byte of the file (deflate expands
-// no further); an ancillary chunk may hold at most
-// PngChunkLimit bytes, all of them together PngChunkCacheLimit.
+// no further); ancillary chunks are bounded by the PNG limits of platform/Limits.h.
 // Errors: "PNG image is not valid", with a detail line naming the file and what is
 // wrong ("not a PNG file", "damaged PNG data (CRC)", ...); "Stream read error" for a
 // file that ends early; "Cannot open file %s".
@@ -32,9 +31,6 @@
 #include <string>
 
 namespace tesselvar {
-
-inline constexpr std::size_t PngChunkLimit = std::size_t{8} << 20;
-inline constexpr std::size_t PngChunkCacheLimit = std::size_t{32} << 20;
 
 // The deflate level written PNG files use (bench/README.md gives the measurement).
 inline constexpr int PngCompressionLevel = 6;

@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/FileOffsets.h"
 #include "platform/Files.h"
+#include "platform/Limits.h"
 #include "platform/Png.h"
 #include "platform/PngContext.h"
 #include "platform/Utf8Path.h"
@@ -25,8 +26,9 @@ std::string ProblemText(int code)
     case SPNG_EIDAT_TOO_SHORT:
     case SPNG_EFILTER: return "damaged PNG data (compressed pixels)";
     case SPNG_ECHUNK_LIMITS:
-        return "too many ancillary chunks, or too large ones (at most " + std::to_string(PngChunkLimit >> 20) +
-               " MiB each, " + std::to_string(PngChunkCacheLimit >> 20) + " MiB in all)";
+        return "too many ancillary chunks, or too large ones (at most " +
+               std::to_string(CurrentLimits().pngChunkBytes >> 20) + " MiB each, " +
+               std::to_string(CurrentLimits().pngChunkCacheBytes >> 20) + " MiB in all)";
     case SPNG_ENOPLTE: return "the palette (PLTE) is missing";
     case SPNG_EWIDTH:
     case SPNG_EHEIGHT:
@@ -81,7 +83,7 @@ public:
         RequireSignature();
         ctx_ = png::NewContext(0);
         spng_set_png_stream(ctx_.get(), ReadFromFile, file_.get());
-        spng_set_chunk_limits(ctx_.get(), PngChunkLimit, PngChunkCacheLimit);
+        spng_set_chunk_limits(ctx_.get(), CurrentLimits().pngChunkBytes, CurrentLimits().pngChunkCacheBytes);
         spng_set_crc_action(ctx_.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
         spng_ihdr ihdr{};
         Check(spng_get_ihdr(ctx_.get(), &ihdr));

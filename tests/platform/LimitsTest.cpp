@@ -84,5 +84,21 @@ TEST(InputLimits, SmallerReadChunksAndBatchesReadTheSamePicture)
     EXPECT_EQ(ReadBmpFile(dir.File("plain.bmp")).Pixels, plainExpected.Pixels);
 }
 
+TEST(InputLimits, FewerRowsPerWriteWriteTheSameFile)
+{
+    test::TempDir dir;
+    Raster picture = NewRaster(9, 21, 24);
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i)
+        picture.Pixels[i] = static_cast<std::uint8_t>(i * 7);
+    WriteBmpFile(picture, dir.File("whole.bmp"));
+    for (const std::size_t rows : {std::size_t{1}, std::size_t{4}}) {
+        InputLimits limits;
+        limits.bmpRowsPerWrite = rows;
+        const ScopedLimits scoped(limits);
+        WriteBmpFile(picture, dir.File("rows.bmp"));
+        EXPECT_EQ(test::ReadBytes(dir.File("rows.bmp")), test::ReadBytes(dir.File("whole.bmp"))) << rows;
+    }
+}
+
 }  // namespace
 }  // namespace tesselvar
