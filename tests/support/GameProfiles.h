@@ -51,6 +51,19 @@ inline TGameInfo VictoriaProfile(std::int32_t tileSize = 32)
     return game;
 }
 
+// The small indexed game many tests share: 3 x 2 cells, 2 x 2 tiles of 4 pixels, an index
+// table of 1-byte entries; named "Test", the folder empty.
+inline TGameInfo SmallIndexedProfile()
+{
+    return GameProfile({.TileSize = 4,
+                        .MapWidth = 3,
+                        .MapHeight = 2,
+                        .TilesWidth = 2,
+                        .TilesHeight = 2,
+                        .IndexTable = true,
+                        .IndexSize = 1});
+}
+
 // The profile under another name and folder.
 inline TGameInfo Named(TGameInfo game, const std::string& name, const std::string& path)
 {

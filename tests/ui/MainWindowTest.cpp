@@ -64,14 +64,7 @@ protected:
     {
         const std::string game = (dir.Path() / "game").string();
         return SettingsText()
-            .Game("Indexed", game,
-                  GameProfile({.TileSize = 4,
-                               .MapWidth = 3,
-                               .MapHeight = 2,
-                               .TilesWidth = 2,
-                               .TilesHeight = 2,
-                               .IndexTable = true,
-                               .IndexSize = 1}))
+            .Game("Indexed", game, SmallIndexedProfile())
             .Game("Sequential", game,
                   GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 3}))
             .Text();

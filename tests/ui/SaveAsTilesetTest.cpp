@@ -29,16 +29,7 @@ protected:
         // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
         WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
         WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start(SettingsText()
-                  .Game("Indexed", (dir.Path() / "game").string(),
-                        GameProfile({.TileSize = 4,
-                                     .MapWidth = 3,
-                                     .MapHeight = 2,
-                                     .TilesWidth = 2,
-                                     .TilesHeight = 2,
-                                     .IndexTable = true,
-                                     .IndexSize = 1}))
-                  .Text());
+        Start(SettingsText().Game("Indexed", (dir.Path() / "game").string(), SmallIndexedProfile()).Text());
         services.openAnswers.push_back(tiles);
         form->LoadTiles1->trigger();
     }
