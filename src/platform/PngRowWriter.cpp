@@ -3,6 +3,7 @@
 #include "platform/Png.h"
 #include "platform/PngContext.h"
 #include "platform/ReplacingFileWriter.h"
+#include "platform/SystemCauses.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,7 +51,7 @@ public:
         if (format_.Empty())
             throw std::logic_error("PngRowWriter: a picture without pixels");
         if (!writer_.Open())
-            throw Error(Messages::CannotCreateFile(fileName));
+            throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer_.SystemError()));
         ctx_ = png::NewContext(SPNG_CTX_ENCODER);
         spng_set_png_stream(ctx_.get(), WriteToFile, &writer_);
         spng_ihdr ihdr{};
@@ -89,7 +90,7 @@ public:
         if (count > format_.Height - written_)
             throw std::logic_error("PngRowWriter: more rows than the picture has");
         if (failed_)
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         for (std::int32_t y = top; y < top + count; ++y) {
             const int result = spng_encode_row(ctx_.get(), ToPngRow(rows, y), pngRow_);
             ++written_;
@@ -103,12 +104,12 @@ public:
         if (written_ != format_.Height)
             throw std::logic_error("PngRowWriter: Commit before all rows were written");
         if (failed_)
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         if (!writer_.Commit()) {
             failed_ = true;
             if (writer_.ReplaceFailed())
-                throw Error(Messages::CannotCreateFile(writer_.Target()));
-            throw StreamError(Messages::StreamWrite);
+                throw Error(Messages::CannotCreateFile(writer_.Target()), SystemCause(writer_.SystemError()));
+            WriteFailed();
         }
     }
 
@@ -165,6 +166,11 @@ private:
         }
     }
 
+    [[noreturn]] void WriteFailed() const
+    {
+        throw StreamError(Messages::StreamWrite, SystemCause(writer_.SystemError()));
+    }
+
     void Check(int result)
     {
         if (result == 0)
@@ -173,7 +179,7 @@ private:
         if (result == SPNG_EMEM)
             throw std::bad_alloc();
         if (result == SPNG_IO_ERROR || result == SPNG_EIO)
-            throw StreamError(Messages::StreamWrite);
+            WriteFailed();
         throw std::logic_error(std::string("PngRowWriter: ") + spng_strerror(result));
     }
 

@@ -225,6 +225,8 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
          std::string(Messages::PngNotValid) + ".\n" + ws.File("not.png") + ": not a PNG file\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
          "Cannot create file " + ws.File("no folder/out.bmp") + ".\nthe folder does not exist\n"},
+        {{"tiles-to-map", ws.File("tiles.bmp"), ws.File("no folder/map.png")},
+         "Cannot create file " + ws.File("no folder/map.png") + ".\nthe folder does not exist\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
