@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -148,24 +150,27 @@ TEST_F(SettingsDialogTest, LaysOutItsControlsAndStartsHidden)
     EXPECT_EQ(SettingsFrm, settings.get());
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(settings->windowTitle(), " Settings");
-    EXPECT_EQ(settings->size(), QSize(369, 214));
-    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
-    EXPECT_EQ(settings->StringGrid->geometry(), QRect(8, 8, 273, 169));
+    // It can be resized, and holds the grid with every field beside its buttons.
+    EXPECT_NE(settings->minimumSize(), settings->maximumSize());
+    EXPECT_TRUE(settings->isSizeGripEnabled());
     const struct {
         QPushButton* button;
         const char* caption;
-        QRect bounds;
     } buttons[] = {
-        {settings->PathBtn, "Set path...", QRect(288, 8, 75, 25)},
-        {settings->OKBtn, "OK", QRect(119, 180, 75, 25)},
-        {settings->CancelBtn, "Cancel", QRect(199, 180, 75, 25)},
+        {settings->PathBtn, "Set path..."}, {settings->OKBtn, "OK"}, {settings->CancelBtn, "Cancel"},
+        {settings->AddBtn, "&Add"}, {settings->DuplicateBtn, "&Duplicate"}, {settings->RemoveBtn, "&Remove..."},
+        {settings->GuessBtn, "Guess from files..."},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), b.caption);
-        EXPECT_EQ(b.button->geometry(), b.bounds) << b.caption;
         EXPECT_EQ(b.button->isDefault(), b.button == settings->OKBtn) << b.caption;
     }
-    EXPECT_EQ(settings->StringGrid->ColCount(), 2);
+    EXPECT_EQ(Column(*settings->StringGrid, 0), std::vector<std::string>{"Game"});
+    const std::vector<std::string> headers = {"Game",       "Path",        "TileSize",   "MapWidth", "MapHeight",
+                                              "TilesWidth", "TilesHeight", "IndexTable", "IndexSize"};
+    ASSERT_EQ(settings->StringGrid->ColCount(), 9);
+    for (int col = 0; col < 9; ++col)
+        EXPECT_EQ(settings->StringGrid->Cell(col, 0), headers[static_cast<std::size_t>(col)]);
     EXPECT_EQ(settings->StringGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(settings->StringGrid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(settings->StringGrid->showGrid());
@@ -188,9 +193,19 @@ TEST_F(SettingsDialogTest, OpensCentredModalFilledWithFocusOnOk)
         EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Path");
         EXPECT_EQ(grid.Row(), 1);  // the first profile at the first opening
 
-        // Tab walks OK, Cancel, the grid, Set path... and back to OK.
-        const std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.StringGrid, dialog.PathBtn,
-                                             dialog.OKBtn};
+        // Tab walks OK, Cancel, the grid, the selected game's fields, the game buttons,
+        // Set path... and back to OK.
+        std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.StringGrid};
+        for (QLineEdit* edit : dialog.FieldEdits) {
+            if (edit)
+                order.push_back(edit);
+            else
+                order.push_back(dialog.IndexTableBox);
+        }
+        for (QWidget* button : {static_cast<QWidget*>(dialog.AddBtn), static_cast<QWidget*>(dialog.DuplicateBtn),
+                                static_cast<QWidget*>(dialog.RemoveBtn), static_cast<QWidget*>(dialog.GuessBtn),
+                                static_cast<QWidget*>(dialog.PathBtn), static_cast<QWidget*>(dialog.OKBtn)})
+            order.push_back(button);
         EXPECT_EQ(dialog.focusWidget(), order[0]);
         for (std::size_t i = 1; i < order.size(); ++i) {
             SendKey(dialog.focusWidget(), Qt::Key_Tab);
@@ -306,17 +321,23 @@ TEST_F(SettingsDialogTest, EqualNamesKeepSeparateRowsAndFolders)
     });
 }
 
-TEST_F(SettingsDialogTest, ColumnsAre134AtEveryOpening)
+TEST_F(SettingsDialogTest, ColumnsFitTheirTextAtEveryOpening)
 {
-    Start(ThreeGames());
+    // A long folder is shown whole; widths the user dragged are discarded at the next opening.
+    std::string text = ThreeGames();
+    const std::string longFolder = Folder("a") + "/" + std::string(120, 'f');
+    text.replace(text.find("Second=" + Folder("b")), 7 + Folder("b").size(), "Second=" + longFolder);
+    Start(text);
     for (int opening = 0; opening < 3; ++opening) {
         WhileOpen([&](TSettingsFrm& dialog) {
             TStringGrid& grid = *dialog.StringGrid;
-            EXPECT_EQ(grid.ColWidth(0), 134) << "opening " << opening;
-            EXPECT_EQ(grid.ColWidth(1), 134) << "opening " << opening;
-            grid.horizontalHeader()->resizeSection(0, 40 + opening);  // as a drag would
-            grid.horizontalHeader()->resizeSection(1, 260);
-            EXPECT_EQ(grid.ColWidth(0), 40 + opening);
+            const QFontMetrics metrics = grid.fontMetrics();
+            EXPECT_GE(grid.ColWidth(1), metrics.horizontalAdvance(QString::fromStdString(longFolder)))
+                << "opening " << opening;
+            EXPECT_GE(grid.ColWidth(0), metrics.horizontalAdvance(QStringLiteral("Second")));
+            EXPECT_GE(grid.ColWidth(6), metrics.horizontalAdvance(QStringLiteral("TilesHeight")));
+            grid.horizontalHeader()->resizeSection(1, 40 + opening);  // as a drag would
+            EXPECT_EQ(grid.ColWidth(1), 40 + opening);
             (opening == 1 ? dialog.CancelBtn : dialog.OKBtn)->click();
         });
     }
