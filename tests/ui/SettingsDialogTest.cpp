@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -567,6 +569,228 @@ TEST_F(SettingsDialogTest, AProfileNamedLikeTheGamesSectionGetsNoKeysThere)
     std::string expected = text;
     expected.replace(expected.find("games=" + Folder("b")), 6 + Folder("b").size(), "games=" + Folder("c"));
     EXPECT_EQ(ReadText(ini), expected);
+}
+
+// Types text over a field of the selected game, as the modder would.
+void Type(TSettingsFrm& dialog, ProfileField field, const std::string& text)
+{
+    QLineEdit* edit = dialog.FieldEdits[static_cast<std::size_t>(field)];
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    edit->insert(QString::fromStdString(text));
+}
+
+std::string ReasonShown(const TSettingsFrm& dialog, ProfileField field)
+{
+    return dialog.FieldReasons[static_cast<std::size_t>(field)]->text().toStdString();
+}
+
+// A settings file in its own style: comments, CR LF, blanks around "=".
+std::string Styled(const std::string& folderA, const std::string& folderB)
+{
+    return "; my games\r\n[Games]\r\nFirst = " + folderA + "\r\n; keep me\r\nSecond=" + folderB +
+           "\r\n\r\n[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+           "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n\r\n[Second]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+           "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n";
+}
+
+TEST_F(SettingsDialogTest, AnAddedGameWithEveryFieldTypedIsWrittenAtExit)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.AddBtn->click();
+        ASSERT_EQ(dialog.StringGrid->RowCount(), 4);
+        EXPECT_EQ(dialog.StringGrid->Row(), 3);
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 3), "New game");
+        // A new game's sizes are still to be filled in: each says why, and OK waits.
+        EXPECT_EQ(ReasonShown(dialog, ProfileField::MapWidth), "at least 1");
+        EXPECT_FALSE(dialog.OKBtn->isEnabled());
+        Type(dialog, ProfileField::Name, "Third Game");
+        Type(dialog, ProfileField::Path, Folder("c"));
+        Type(dialog, ProfileField::TileSize, "8");
+        Type(dialog, ProfileField::MapWidth, "30");
+        Type(dialog, ProfileField::MapHeight, "20");
+        Type(dialog, ProfileField::TilesWidth, "4");
+        Type(dialog, ProfileField::TilesHeight, "3");
+        dialog.IndexTableBox->setChecked(false);
+        Type(dialog, ProfileField::IndexSize, "2");
+        for (int field = 0; field < 9; ++field)
+            EXPECT_EQ(ReasonShown(dialog, static_cast<ProfileField>(field)), "") << field;
+        EXPECT_EQ(dialog.StringGrid->Cell(7, 3), "no");
+        EXPECT_TRUE(dialog.OKBtn->isEnabled());
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(GameCount, 3);
+    EXPECT_EQ(GameTable[2].Name, "Third Game");
+    EXPECT_EQ(form->GameMenu->actions().size(), 3);
+    form.reset();
+    std::string expected = text;
+    expected.insert(expected.find("\r\n[First]"), "Third Game=" + Folder("c") + "\r\n");
+    expected += "[Third Game]\r\nTileSize=8\r\nMapWidth=30\r\nMapHeight=20\r\nTilesWidth=4\r\nTilesHeight=3\r\n"
+                "IndexTable=0\r\nIndexSize=2\r\n";
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
+TEST_F(SettingsDialogTest, EveryFieldOfAGameCanBeEditedAndOnlyItsLinesChange)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        Type(dialog, ProfileField::Name, "Renamed");
+        Type(dialog, ProfileField::Path, "  " + Folder("c") + " ");  // pasted with blanks
+        Type(dialog, ProfileField::TileSize, "16");
+        Type(dialog, ProfileField::MapWidth, "5");
+        Type(dialog, ProfileField::MapHeight, "6");
+        Type(dialog, ProfileField::TilesWidth, "7");
+        Type(dialog, ProfileField::TilesHeight, "8");
+        dialog.IndexTableBox->setChecked(false);
+        Type(dialog, ProfileField::IndexSize, "4");
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Renamed", "Second"}));
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(GameTable[0].Path, Folder("c"));
+    EXPECT_EQ(form->windowTitle().toStdString().find("Renamed") != std::string::npos, true);
+    form.reset();
+    std::string expected = text;
+    expected.replace(expected.find("First = " + Folder("a")), 8 + Folder("a").size(), "Renamed = " + Folder("c"));
+    expected.replace(expected.find("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+                                   "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1"),
+                     std::string("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+                                 "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1").size(),
+                     "[Renamed]\r\n; tiles\r\nTileSize = 16\r\nMapWidth=5\r\nMapHeight=6\r\nTilesWidth=7\r\n"
+                     "TilesHeight=8\r\nIndexTable=0\r\nIndexSize=4");
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
+TEST_F(SettingsDialogTest, AWrongValueIsRefusedWithItsReason)
+{
+    const struct {
+        ProfileField field;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {ProfileField::Name, "", "a game needs a name"},
+        {ProfileField::Name, "second", "another game has this name"},
+        {ProfileField::Name, "a]b", "no \"]\" in a name"},
+        {ProfileField::TileSize, "0", "at least 1"},
+        {ProfileField::MapWidth, "-2", "at least 1"},
+        {ProfileField::MapHeight, "12px", "not a whole number"},
+        {ProfileField::TilesWidth, "", "a number is needed"},
+        {ProfileField::TilesHeight, "1073741824", "times TileSize 4 makes 4294967296 pixels, more than a picture holds (2147483647)"},
+        {ProfileField::IndexSize, "9", "1 to 8 bytes"},
+    };
+    Start(ThreeGames());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        WhileOpen([&](TSettingsFrm& dialog) {
+            dialog.StringGrid->SetRow(1);
+            Type(dialog, c.field, c.typed);
+            EXPECT_EQ(ReasonShown(dialog, c.field), c.reason);
+            EXPECT_FALSE(dialog.OKBtn->isEnabled());
+            // Enter does not confirm while OK is disabled; the other row's problem is named below the grid.
+            SendKey(dialog.FieldEdits[static_cast<std::size_t>(c.field)], Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.StringGrid->SetRow(2);
+            EXPECT_EQ(ReasonShown(dialog, c.field), "");  // the value the modder did not touch stands
+            EXPECT_NE(dialog.ProblemLabel->text().toStdString().find(c.reason), std::string::npos);
+            dialog.CancelBtn->click();
+        });
+        EXPECT_EQ(GameTable[0].Name, "First");
+        EXPECT_EQ(GameTable[0].TileSize, 4);
+    }
+}
+
+TEST_F(SettingsDialogTest, ARemovedGameLeavesTheFileAtExitAfterTheQuestion)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        services.answers.push_back(false);  // No keeps it
+        dialog.RemoveBtn->click();
+        EXPECT_EQ(dialog.StringGrid->RowCount(), 3);
+        services.answers.push_back(true);
+        dialog.RemoveBtn->click();
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Second"}));
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(services.questions.size(), 2u);
+    EXPECT_EQ(services.questions[0].rfind("Remove the game \"First\" from the settings?", 0), 0u);
+    ASSERT_EQ(GameCount, 1);
+    EXPECT_EQ(GameTable[0].Name, "Second");
+    EXPECT_EQ(form->GameMenu->actions().size(), 1);
+    form.reset();
+    EXPECT_EQ(ReadText(ini), "; my games\r\n[Games]\r\n; keep me\r\nSecond=" + Folder("b") +
+                                 "\r\n\r\n; tiles\r\n\r\n[Second]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+                                 "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n");
+}
+
+TEST_F(SettingsDialogTest, CancelAfterAddingEditingAndRemovingLeavesEverythingAsItWas)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        Type(dialog, ProfileField::TileSize, "64");
+        dialog.DuplicateBtn->click();
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 3), "First copy");
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 3), "64");
+        dialog.StringGrid->SetRow(2);
+        services.answers.push_back(true);
+        dialog.RemoveBtn->click();
+        dialog.AddBtn->click();
+        dialog.CancelBtn->click();
+    });
+    ASSERT_EQ(GameCount, 2);
+    EXPECT_EQ(GameTable[0].TileSize, 4);
+    EXPECT_EQ(GameTable[1].Name, "Second");
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "First", "Second"}));
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 1), "4");
+        dialog.CancelBtn->click();
+    });
+    const auto written = fs::last_write_time(ini);
+    form.reset();
+    EXPECT_EQ(ReadText(ini), text);
+    EXPECT_EQ(fs::last_write_time(ini), written);
+}
+
+TEST_F(SettingsDialogTest, GuessFromFilesFillsTheFieldsTheModderChose)
+{
+    Start(ThreeGames());
+    // A folder with a tileset of 4 x 2 tiles of 16 pixels and a 3 x 2 map of 2-byte entries.
+    fs::create_directories(dir.Path() / "g" / "map");
+    WriteBmp((dir.Path() / "g" / "tiles.bmp").string(), 64, 32, 24, [](int x, int) { return x * 4u; });
+    WriteBytes((dir.Path() / "g" / "map" / "index.tbl").string(), {0, 0, 7, 0, 3, 0, 5, 0, 1, 0, 2, 0});
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.AddBtn->click();
+        Type(dialog, ProfileField::Name, "Guessed");
+        services.folderAnswers.push_back(Folder("g"));
+        services.choiceAnswers.push_back(std::nullopt);  // Cancel changes nothing
+        dialog.GuessBtn->click();
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 4), "32");
+        services.folderAnswers.push_back(Folder("g"));
+        services.choiceAnswers.push_back(0);
+        dialog.GuessBtn->click();
+        ASSERT_EQ(services.choicesOffered.size(), 2u);
+        EXPECT_EQ(services.choicesOffered[1].front().rfind("TileSize 16, map ", 0), 0u)
+            << services.choicesOffered[1].front();
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 4), "Guessed");
+        EXPECT_EQ(dialog.StringGrid->Cell(1, 4), Folder("g"));
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 4), "16");
+        EXPECT_EQ(dialog.StringGrid->Cell(5, 4), "4");
+        EXPECT_EQ(dialog.StringGrid->Cell(6, 4), "2");
+        EXPECT_EQ(dialog.StringGrid->Cell(8, 4), "2");
+        EXPECT_EQ(std::stoi(dialog.StringGrid->Cell(3, 4)) * std::stoi(dialog.StringGrid->Cell(4, 4)), 6);
+        EXPECT_TRUE(dialog.OKBtn->isEnabled());
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(GameCount, 4);
+    EXPECT_EQ(GameTable[3].TileSize, 16);
 }
 
 }  // namespace
