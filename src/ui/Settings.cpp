@@ -27,7 +27,7 @@ TSettingsFrm* SettingsFrm = nullptr;
 
 namespace {
 
-constexpr int StartWidth = 780, StartHeight = 560;
+constexpr int StartWidth = 940, StartHeight = 560;
 constexpr int FontHeight = 11;
 
 constexpr std::array<ProfileField, ProfileFieldCount> Fields = {
@@ -51,7 +51,7 @@ const char* Caption(ProfileField field)
     case ProfileField::MapHeight: return "Map &height (tiles):";
     case ProfileField::TilesWidth: return "Tileset &width (tiles):";
     case ProfileField::TilesHeight: return "Tileset h&eight (tiles):";
-    case ProfileField::IndexTable: return "&Index table (map\\index.tbl)";
+    case ProfileField::IndexTable: return "&Index table (map/index.tbl)";
     case ProfileField::IndexSize: return "Index &entry size (bytes):";
     }
     return "";
