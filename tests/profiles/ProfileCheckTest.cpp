@@ -1,4 +1,5 @@
 #include "profiles/ProfileCheck.h"
+#include "support/GameProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -7,19 +8,7 @@
 namespace tesselvar {
 namespace {
 
-TGameInfo Sound()
-{
-    TGameInfo game;
-    game.Name = "Game";
-    game.Path = "/games/game";
-    game.TileSize = 32;
-    game.MapWidth = 100;
-    game.MapHeight = 80;
-    game.TilesWidth = 16;
-    game.TilesHeight = 12;
-    game.IndexSize = 2;
-    return game;
-}
+TGameInfo Sound() { return test::Named(test::GameProfile(32, 100, 80, 16, 12, true, 2), "Game", "/games/game"); }
 
 TEST(ProfileCheckTest, ASoundProfileHasNoProblem)
 {

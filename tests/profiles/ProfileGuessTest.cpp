@@ -1,6 +1,7 @@
 #include "platform/Bmp.h"
 #include "platform/Raster.h"
 #include "profiles/ProfileGuess.h"
+#include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -49,17 +50,11 @@ std::vector<std::uint8_t> IndexTable(const TGameInfo& game, unsigned seed)
     return bytes;
 }
 
+// An indexed profile of these sizes.
 TGameInfo Profile(std::int32_t tileSize, std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth,
                   std::int32_t tilesHeight, std::int32_t indexSize)
 {
-    TGameInfo game;
-    game.TileSize = tileSize;
-    game.MapWidth = mapWidth;
-    game.MapHeight = mapHeight;
-    game.TilesWidth = tilesWidth;
-    game.TilesHeight = tilesHeight;
-    game.IndexSize = indexSize;
-    return game;
+    return test::GameProfile(tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
 }
 
 TEST(ProfileGuess, GeneratedGamesGetTheirTrueProfileFirst)

@@ -1,6 +1,7 @@
 // The exit save of a session that added, changed, renamed and removed games: the file
 // keeps its own bytes (comments, line ends, spacing) wherever the session did not write.
 #include "profiles/GameTable.h"
+#include "support/GameProfiles.h"
 #include "support/GameTableGuard.h"
 #include "support/TestSupport.h"
 
@@ -33,20 +34,20 @@ const std::string Crlf =
     "TileSize=8\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=1\r\nTilesHeight=4\r\nIndexTable=0\r\nIndexSize=1\r\n"
     "[Other program]\r\nkey=value\r\n";
 
-TGameInfo Gamma()
-{
-    TGameInfo game;
-    game.Name = "Gamma";
-    game.Path = "/games/gamma";
-    game.TileSize = 24;
-    game.MapWidth = 5;
-    game.MapHeight = 7;
-    game.TilesWidth = 3;
-    game.TilesHeight = 1;
-    game.IndexTable = false;
-    game.IndexSize = 1;
-    return game;
-}
+TGameInfo Gamma() { return test::Named(test::GameProfile(24, 5, 7, 3, 1, false, 1), "Gamma", "/games/gamma"); }
+
+// A settings file of this text, loaded into the table for the session.
+class Session {
+public:
+    explicit Session(const std::string& text) : path(dir.File("t.ini"))
+    {
+        WriteText(path, text);
+        LoadSettings(path);
+    }
+    test::GameTableGuard guard;
+    test::TempDir dir;
+    const std::string path;
+};
 
 // The table after the session's edits, with the rows each came from.
 struct Edit {
@@ -70,15 +71,7 @@ TEST(SessionEdits, TheExitSaveWritesWhatTheSessionChangedInTheFilesOwnStyle)
         {"nothing", [](auto&, auto&) {}, Crlf},
         {"every field of a game changed",
          [](std::vector<TGameInfo>& games, auto&) {
-             TGameInfo& a = games[0];
-             a.Path = "/elsewhere";
-             a.TileSize = 32;
-             a.MapWidth = 40;
-             a.MapHeight = 30;
-             a.TilesWidth = 20;
-             a.TilesHeight = 10;
-             a.IndexTable = false;
-             a.IndexSize = 4;
+             games[0] = test::Named(test::GameProfile(32, 40, 30, 20, 10, false, 4), "Alpha", "/elsewhere");
          },
          Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha = /elsewhere"),
                   "TileSize = 16\r\nMapWidth=4\r\nMapHeight=3\r\nTilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\n"
@@ -116,11 +109,8 @@ TEST(SessionEdits, TheExitSaveWritesWhatTheSessionChangedInTheFilesOwnStyle)
     };
     for (const Edit& c : cases) {
         SCOPED_TRACE(c.what);
-        test::GameTableGuard guard;
-        test::TempDir dir;
-        const std::string path = dir.File("t.ini");
-        WriteText(path, Crlf);
-        LoadSettings(path);
+        const Session session(Crlf);
+        const std::string& path = session.path;
         std::vector<TGameInfo> games(GameTable, GameTable + GameCount);
         std::vector<std::int32_t> from{0, 1};
         c.edit(games, from);
@@ -132,12 +122,8 @@ TEST(SessionEdits, TheExitSaveWritesWhatTheSessionChangedInTheFilesOwnStyle)
 
 TEST(SessionEdits, NewLinesTakeTheFilesLineEnd)
 {
-    test::GameTableGuard guard;
-    test::TempDir dir;
-    const std::string path = dir.File("t.ini");
-    const std::string text = "[Games]\nAlpha=/a\n[Alpha]\nTileSize=4\n";
-    WriteText(path, text);
-    LoadSettings(path);
+    const Session session("[Games]\nAlpha=/a\n[Alpha]\nTileSize=4\n");
+    const std::string& path = session.path;
     ReplaceGameTable({GameTable[0], Gamma()}, {0, -1});
     SaveSettings(path);
     std::string gamma = GammaSection;
@@ -150,11 +136,8 @@ TEST(SessionEdits, NewLinesTakeTheFilesLineEnd)
 
 TEST(SessionEdits, EditsAnotherProgramMadeMeanwhileSurvive)
 {
-    test::GameTableGuard guard;
-    test::TempDir dir;
-    const std::string path = dir.File("t.ini");
-    WriteText(path, Crlf);
-    LoadSettings(path);
+    const Session session(Crlf);
+    const std::string& path = session.path;
     // The session removes Beta, adds Gamma and changes Alpha's tile size; meanwhile another
     // program moved Alpha, changed Beta's map and added a game of its own.
     std::vector<TGameInfo> games{GameTable[0], Gamma()};
@@ -175,12 +158,8 @@ TEST(SessionEdits, EditsAnotherProgramMadeMeanwhileSurvive)
 
 TEST(SessionEdits, RemovingOneOfTwoGamesOfOneNameKeepsTheSharedLines)
 {
-    test::GameTableGuard guard;
-    test::TempDir dir;
-    const std::string path = dir.File("t.ini");
-    const std::string text = "[Games]\r\nSame=/a\r\nSAME=/b\r\n[Same]\r\nTileSize=4\r\n";
-    WriteText(path, text);
-    LoadSettings(path);
+    const Session session("[Games]\r\nSame=/a\r\nSAME=/b\r\n[Same]\r\nTileSize=4\r\n");
+    const std::string& path = session.path;
     ReplaceGameTable({GameTable[1]}, {1});
     SaveSettings(path);
     // SAME stays listed and keeps its section; it gains the keys it lacked.

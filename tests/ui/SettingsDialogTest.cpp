@@ -582,6 +582,19 @@ void Type(TSettingsFrm& dialog, ProfileField field, const std::string& text)
     edit->insert(QString::fromStdString(text));
 }
 
+// Types every field of the selected game; the index table is switched off.
+void TypeEveryField(TSettingsFrm& dialog, const std::string& name, const std::string& folder,
+                    const std::vector<std::string>& sizes)  // TileSize, MapWidth ... TilesHeight, IndexSize
+{
+    Type(dialog, ProfileField::Name, name);
+    Type(dialog, ProfileField::Path, folder);
+    const ProfileField numbers[] = {ProfileField::TileSize,   ProfileField::MapWidth,    ProfileField::MapHeight,
+                                    ProfileField::TilesWidth, ProfileField::TilesHeight, ProfileField::IndexSize};
+    for (std::size_t i = 0; i < sizes.size() && i < std::size(numbers); ++i)
+        Type(dialog, numbers[i], sizes[i]);
+    dialog.IndexTableBox->setChecked(false);
+}
+
 std::string ReasonShown(const TSettingsFrm& dialog, ProfileField field)
 {
     return dialog.FieldReasons[static_cast<std::size_t>(field)]->text().toStdString();
@@ -608,15 +621,7 @@ TEST_F(SettingsDialogTest, AnAddedGameWithEveryFieldTypedIsWrittenAtExit)
         // A new game's sizes are still to be filled in: each says why, and OK waits.
         EXPECT_EQ(ReasonShown(dialog, ProfileField::MapWidth), "at least 1");
         EXPECT_FALSE(dialog.OKBtn->isEnabled());
-        Type(dialog, ProfileField::Name, "Third Game");
-        Type(dialog, ProfileField::Path, Folder("c"));
-        Type(dialog, ProfileField::TileSize, "8");
-        Type(dialog, ProfileField::MapWidth, "30");
-        Type(dialog, ProfileField::MapHeight, "20");
-        Type(dialog, ProfileField::TilesWidth, "4");
-        Type(dialog, ProfileField::TilesHeight, "3");
-        dialog.IndexTableBox->setChecked(false);
-        Type(dialog, ProfileField::IndexSize, "2");
+        TypeEveryField(dialog, "Third Game", Folder("c"), {"8", "30", "20", "4", "3", "2"});
         for (int field = 0; field < 9; ++field)
             EXPECT_EQ(ReasonShown(dialog, static_cast<ProfileField>(field)), "") << field;
         EXPECT_EQ(dialog.StringGrid->Cell(7, 3), "no");
@@ -640,15 +645,8 @@ TEST_F(SettingsDialogTest, EveryFieldOfAGameCanBeEditedAndOnlyItsLinesChange)
     Start(text);
     WhileOpen([&](TSettingsFrm& dialog) {
         dialog.StringGrid->SetRow(1);
-        Type(dialog, ProfileField::Name, "Renamed");
-        Type(dialog, ProfileField::Path, "  " + Folder("c") + " ");  // pasted with blanks
-        Type(dialog, ProfileField::TileSize, "16");
-        Type(dialog, ProfileField::MapWidth, "5");
-        Type(dialog, ProfileField::MapHeight, "6");
-        Type(dialog, ProfileField::TilesWidth, "7");
-        Type(dialog, ProfileField::TilesHeight, "8");
-        dialog.IndexTableBox->setChecked(false);
-        Type(dialog, ProfileField::IndexSize, "4");
+        // The folder pasted with blanks around it.
+        TypeEveryField(dialog, "Renamed", "  " + Folder("c") + " ", {"16", "5", "6", "7", "8", "4"});
         EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Renamed", "Second"}));
         dialog.OKBtn->click();
     });
