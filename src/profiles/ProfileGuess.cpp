@@ -1,7 +1,9 @@
 #include "profiles/ProfileGuess.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/Bmp.h"
 #include "platform/BmpRows.h"
+#include "platform/Raster.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/Utf8Path.h"
@@ -9,6 +11,7 @@
 #include "profiles/SettingsValues.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -19,6 +22,7 @@ namespace {
 
 constexpr std::size_t MostGuesses = 10;
 constexpr std::uint64_t LargestTableRead = std::uint64_t{16} << 20;  // index tables read whole up to this
+constexpr std::uint64_t LargestTilesetRead = std::uint64_t{256} << 20;  // read for its pixels up to this
 constexpr std::size_t SampledEntries = 1 << 18;  // entries compared per map shape
 
 // Entries of width bytes, little-endian, unsigned.
@@ -170,10 +174,65 @@ void GuessIndexed(const GuessFiles& files, std::int32_t tileSize, TableReadings&
     }
 }
 
-void GuessSequential(const GuessFiles& files, std::int32_t tileSize, std::vector<Candidate>& out)
+// The mean seam at the edges of tiles of this size, and within tiles; nullopt without seams.
+struct Seams {
+    double edge = 0, inside = 0;
+};
+std::optional<Seams> SeamsOf(const GuessFiles& files, std::int32_t size)
+{
+    double edge = 0, inside = 0;
+    std::size_t edges = 0, insides = 0;
+    for (const std::vector<double>* seams : {&files.ColumnSeams, &files.RowSeams}) {
+        for (std::size_t at = 1; at < seams->size(); ++at) {
+            if (at % static_cast<std::size_t>(size) == 0) {
+                edge += (*seams)[at];
+                ++edges;
+            } else {
+                inside += (*seams)[at];
+                ++insides;
+            }
+        }
+    }
+    if (edges == 0 || insides == 0)
+        return std::nullopt;
+    return Seams{edge / static_cast<double>(edges), inside / static_cast<double>(insides)};
+}
+
+// For each tile size, how likely its edges are the tiles' edges: the smallest size whose
+// edges change nearly as sharply as the sharpest (multiples of the true size change as
+// sharply; a half size puts half its edges inside tiles) scores 2, the others less.
+std::vector<double> EdgeScores(const GuessFiles& files, const std::vector<std::int32_t>& sizes)
+{
+    constexpr double NearlyAsSharp = 0.75, ClearlySharper = 1.5;
+    std::vector<std::optional<Seams>> seams;
+    double sharpest = 0;
+    for (const std::int32_t size : sizes) {
+        seams.push_back(SeamsOf(files, size));
+        if (seams.back() && seams.back()->edge > ClearlySharper * seams.back()->inside)
+            sharpest = std::max(sharpest, seams.back()->edge);
+    }
+    std::vector<double> scores(sizes.size(), 0.0);
+    if (sharpest <= 0)
+        return scores;  // the pixels do not tell: the common sizes first
+    std::optional<std::int32_t> smallest;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (!seams[i])
+            continue;
+        scores[i] = seams[i]->edge / sharpest;
+        if (seams[i]->edge >= NearlyAsSharp * sharpest && (!smallest || sizes[i] < *smallest))
+            smallest = sizes[i];
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (smallest && sizes[i] == *smallest)
+            scores[i] = 2;
+    return scores;
+}
+
+void GuessSequential(const GuessFiles& files, std::int32_t tileSize, double edgeScore, std::vector<Candidate>& out)
 {
     Candidate c;
     c.common = CommonPlace(tileSize);
+    c.shape = edgeScore;
     TGameInfo& game = c.guess.Game;
     game.TileSize = tileSize;
     game.TilesWidth = files.TilesetWidth / tileSize;
@@ -206,6 +265,36 @@ std::optional<std::pair<std::int32_t, std::int32_t>> PictureSize(const std::file
 
 }  // namespace
 
+void MeasureSeams(const Raster& tileset, GuessFiles& files)
+{
+    constexpr std::int32_t MostRows = 1024;  // rows sampled, evenly
+    files.ColumnSeams.assign(static_cast<std::size_t>(std::max(tileset.Width, 0)), 0.0);
+    files.RowSeams.assign(static_cast<std::size_t>(std::max(tileset.Height, 0)), 0.0);
+    if (tileset.Empty())
+        return;
+    const auto difference = [](std::uint32_t a, std::uint32_t b) {
+        double sum = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+        return sum;
+    };
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(tileset.Width)), above(row.size());
+    const std::int32_t step = std::max(1, tileset.Height / MostRows);
+    for (std::int32_t y = 0; y < tileset.Height; ++y) {
+        RowToArgb(tileset, y, 0, tileset.Width, row.data());
+        if (y > 0) {
+            double sum = 0;
+            for (std::size_t x = 0; x < row.size(); ++x)
+                sum += difference(row[x], above[x]);
+            files.RowSeams[static_cast<std::size_t>(y)] = sum / static_cast<double>(row.size());
+        }
+        if (y % step == 0)
+            for (std::size_t x = 1; x < row.size(); ++x)
+                files.ColumnSeams[x] += difference(row[x], row[x - 1]);
+        row.swap(above);
+    }
+}
+
 std::vector<ProfileGuess> GuessProfiles(const GuessFiles& files)
 {
     std::vector<Candidate> candidates;
@@ -214,11 +303,13 @@ std::vector<ProfileGuess> GuessProfiles(const GuessFiles& files)
     std::optional<TableReadings> table;
     if (files.IndexTable)
         table.emplace(*files.IndexTable);
-    for (const std::int32_t size : TileSizes(files)) {
+    const std::vector<std::int32_t> sizes = TileSizes(files);
+    const std::vector<double> edgeScores = table ? std::vector<double>() : EdgeScores(files, sizes);
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         if (table)
-            GuessIndexed(files, size, *table, candidates);
+            GuessIndexed(files, sizes[i], *table, candidates);
         else
-            GuessSequential(files, size, candidates);
+            GuessSequential(files, sizes[i], edgeScores[i], candidates);
     }
     std::stable_sort(candidates.begin(), candidates.end(), Likelier);
     std::vector<ProfileGuess> guesses;
@@ -271,6 +362,13 @@ std::vector<ProfileGuess> GuessProfiles(const std::string& folder)
             files.IndexTable = ReadWholeFile(Utf8FromPath(table), LargestTableRead);
         } catch (const std::exception&) {
             // unreadable or too long: guessed as without one
+        }
+    }
+    if (!files.IndexTable && std::uint64_t{fs::file_size(*tileset, ec)} <= LargestTilesetRead) {
+        try {
+            MeasureSeams(ReadBmpFile(Utf8FromPath(*tileset)), files);  // the tile size from the pixels
+        } catch (const std::exception&) {
+            // the size alone, then
         }
     }
     return GuessProfiles(files);

@@ -17,7 +17,14 @@ struct GuessFiles {
     std::int32_t TilesetHeight = 0;
     std::optional<std::vector<std::uint8_t>> IndexTable;  // the bytes of map/index.tbl
     std::optional<std::int32_t> MapWidth, MapHeight;       // a map picture's pixels
+    // How much the tileset's colours change between pixel columns x - 1 and x (ColumnSeams[x])
+    // and between rows; empty when the pixels were not read.
+    std::vector<double> ColumnSeams, RowSeams;
 };
+
+// The seams of a tileset's pixels, for GuessFiles.
+struct Raster;
+void MeasureSeams(const Raster& tileset, GuessFiles& files);
 
 // One profile that fits the files (Name and Path left empty), and why.
 struct ProfileGuess {
@@ -34,7 +41,9 @@ inline constexpr std::int32_t CommonTileSizes[] = {32, 16, 8, 64, 24, 48, 128, 1
 // widest of them first, then the tile size that leaves the fewest tiles unused, then
 // map shapes (width x height = entries) that match the map picture or, without one,
 // whose columns line up best (a cell most like its neighbour one column on). Without
-// an index table the map is the tileset's tiles in cell order.
+// an index table the map is the tileset's tiles in cell order, and the tile size whose
+// edges the tileset's colours change at most sharply (against the columns and rows
+// within tiles) comes first.
 std::vector<ProfileGuess> GuessProfiles(const GuessFiles& files);
 
 // Reads a game folder: the tileset is the .bmp file named tiles.bmp, else the first

@@ -105,6 +105,61 @@ TEST(ProfileGuess, WithoutAnIndexTableTheTilesetIsTheMapInCellOrder)
     }
 }
 
+// A tileset of tiles in cell order: each tile a colour of its own with a soft pattern inside.
+Raster SequentialTileset(const TGameInfo& game, unsigned seed)
+{
+    Raster tileset = NewRaster(game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize, 24);
+    std::mt19937 random(seed);
+    for (std::int32_t ty = 0; ty < game.TilesHeight; ++ty)
+        for (std::int32_t tx = 0; tx < game.TilesWidth; ++tx) {
+            const Rgb base{static_cast<std::uint8_t>(random() % 200), static_cast<std::uint8_t>(random() % 200),
+                           static_cast<std::uint8_t>(random() % 200)};
+            for (std::int32_t y = 0; y < game.TileSize; ++y) {
+                const auto shade = static_cast<std::uint8_t>(y * 40 / game.TileSize);
+                const Rgb color{static_cast<std::uint8_t>(base.Red + shade), base.Green,
+                                static_cast<std::uint8_t>(base.Blue + shade)};
+                FillRect(tileset, Rect{tx * game.TileSize, ty * game.TileSize + y, (tx + 1) * game.TileSize,
+                                       ty * game.TileSize + y + 1},
+                         color);
+            }
+        }
+    return tileset;
+}
+
+TEST(ProfileGuess, WithoutAnIndexTableTheTileEdgesInThePixelsGiveTheTileSize)
+{
+    // The map is the tileset's tiles in cell order: 48 x 30 cells as 30 x 48 tiles.
+    const TGameInfo games[] = {
+        test::GameProfile(16, 48, 30, 30, 48),
+        test::GameProfile(24, 10, 8, 8, 10),
+        test::GameProfile(8, 64, 32, 32, 64),
+        test::GameProfile(32, 12, 20, 20, 12),
+    };
+    unsigned seed = 100;
+    for (const TGameInfo& game : games) {
+        SCOPED_TRACE(Describe(game));
+        GuessFiles files;
+        files.TilesetWidth = game.TilesWidth * game.TileSize;
+        files.TilesetHeight = game.TilesHeight * game.TileSize;
+        MeasureSeams(SequentialTileset(game, seed++), files);
+        const std::vector<ProfileGuess> guesses = GuessProfiles(files);
+        ASSERT_FALSE(guesses.empty());
+        EXPECT_TRUE(SameProfile(guesses.front().Game, game)) << GuessText(guesses.front());
+    }
+}
+
+TEST(ProfileGuess, TheDemoSequentialTilesetGivesItsProfile)
+{
+    const Raster tileset = ReadBmpFile((fs::path(TESSELVAR_SOURCE_DIR) / "demo" / "tiles_sequential.bmp").string());
+    GuessFiles files;
+    files.TilesetWidth = tileset.Width;
+    files.TilesetHeight = tileset.Height;
+    MeasureSeams(tileset, files);
+    const std::vector<ProfileGuess> guesses = GuessProfiles(files);
+    ASSERT_FALSE(guesses.empty());
+    EXPECT_TRUE(SameProfile(guesses.front().Game, test::GameProfile(16, 48, 30, 30, 48))) << GuessText(guesses.front());
+}
+
 TEST(ProfileGuess, NothingFitsNothingIsGuessed)
 {
     GuessFiles odd;
