@@ -101,6 +101,8 @@ TSettingsFrm::TSettingsFrm(UiServices& services, QWidget* parent)
 
     StringGrid = new TStringGrid(ProfileFieldCount, this);
     StringGrid->setObjectName(QStringLiteral("StringGrid"));
+    // The style draws no mark on a focused grid; a frame in the selection colour shows it.
+    StringGrid->setStyleSheet(QStringLiteral("QTableWidget:focus { border: 2px solid palette(highlight); }"));
     for (const ProfileField field : Fields)
         StringGrid->SetCell(Col(field), 0, Header(field));
     PathBtn = NewButton(this, "PathBtn", "Set path...");
