@@ -5,8 +5,11 @@
 
 namespace tesselvar::cli {
 
-// games: lists the profiles of the settings file.
+// games: lists the profiles of the settings file (--verbose: every field named, with what is wrong).
 CliCommand AddGamesCommand(CLI::App& app, const CliOptions& options);
+
+// guess FOLDER: the likeliest profiles for a game folder, as a settings file section.
+CliCommand AddGuessCommand(CLI::App& app, const CliOptions& options);
 
 // tiles-to-map TILESET MAP: builds the map picture from a tileset and writes it.
 CliCommand AddTilesToMapCommand(CLI::App& app, const CliOptions& options);

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
 
     std::vector<CliCommand> commands;
     commands.push_back(AddGamesCommand(app, options));
+    commands.push_back(AddGuessCommand(app, options));
     commands.push_back(AddTilesToMapCommand(app, options));
     commands.push_back(AddMapToTilesCommand(app, options));
 

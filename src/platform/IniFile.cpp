@@ -230,10 +230,11 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
 
     const auto found = section->keys.find(Fold(key));
     if (found != section->keys.end()) {
-        // The line keeps everything up to its "=" and its line ending.
+        // The line keeps everything up to its value (the blanks after "=" included) and its line ending.
         std::string& text = section->lines[found->second].text;
         const std::string_view content = Content(text);
-        const std::size_t valueStart = content.find('=') + 1;
+        const std::size_t valueStart =
+            std::min(content.find_first_not_of(" \t", content.find('=') + 1), content.size());
         std::string changed =
             std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
         if (changed != text) {
@@ -252,6 +253,83 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
                           Line{std::string(key) + "=" + std::string(value) + newLine_});
     section->keys.emplace(Fold(key), position);
     section->lastKeyLine = position;
+}
+
+void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
+{
+    const std::string folded = Fold(key);
+    bool removed = false;
+    for (Section& section : sections_) {
+        if (Fold(section.name) != Fold(sectionName))
+            continue;
+        std::erase_if(section.lines, [&, header = true](const Line& line) mutable {
+            const bool first = std::exchange(header, false);
+            const ParsedLine parsed = ParseLine(line.text);
+            const bool match = !first && parsed.kind == LineKind::Key && Fold(parsed.name) == folded;
+            removed = removed || match;
+            return match;
+        });
+    }
+    if (removed)
+        Reparse();
+}
+
+void IniFile::DeleteSection(std::string_view sectionName)
+{
+    const std::string folded = Fold(sectionName);
+    bool removed = false;
+    for (Section& section : sections_) {
+        if (Fold(section.name) != folded)
+            continue;
+        removed = true;
+        std::erase_if(section.lines, [header = true](const Line& line) mutable {
+            return std::exchange(header, false) || ParseLine(line.text).kind == LineKind::Key;
+        });
+    }
+    if (removed)
+        Reparse();
+}
+
+void IniFile::RenameKey(std::string_view sectionName, std::string_view key, std::string_view newKey)
+{
+    Section* section = FindSection(sectionName);
+    if (!section)
+        return;
+    const auto found = section->keys.find(Fold(key));
+    if (found == section->keys.end())
+        return;
+    std::string& text = section->lines[found->second].text;
+    const std::size_t start = text.find_first_not_of(Blanks);
+    const std::string_view name = ParseLine(text).name;
+    text.replace(start, name.size(), newKey);
+    Reparse();
+}
+
+void IniFile::RenameSection(std::string_view sectionName, std::string_view newSection)
+{
+    const std::string folded = Fold(sectionName);
+    bool renamed = false;
+    for (Section& section : sections_) {
+        if (Fold(section.name) != folded)
+            continue;
+        std::string& header = section.lines.front().text;
+        header = "[" + std::string(newSection) + "]" + header.substr(Content(header).size());
+        renamed = true;
+    }
+    if (renamed)
+        Reparse();
+}
+
+void IniFile::Reparse()
+{
+    const std::string text = Text();
+    const std::string newLine = newLine_;
+    preamble_.clear();
+    sections_.clear();
+    sectionIndex_.clear();
+    Parse(text);
+    newLine_ = newLine;
+    modified_ = true;
 }
 
 std::string IniFile::Text() const

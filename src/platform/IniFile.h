@@ -51,6 +51,19 @@ public:
     // the line as it was changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+    // Removes every line of the key from the section. Other lines keep their bytes.
+    void DeleteKey(std::string_view section, std::string_view key);
+
+    // Removes every section of the name: its header and its key lines. Comments, blank
+    // lines and other lines within it stay, where they stood.
+    void DeleteSection(std::string_view section);
+
+    // Gives a key of a section another name: its first line keeps every other byte.
+    void RenameKey(std::string_view section, std::string_view key, std::string_view newKey);
+
+    // Gives every section of the name another name: their header lines keep their line ends.
+    void RenameSection(std::string_view section, std::string_view newSection);
+
     // True once WriteString has changed the text since loading or the last Save().
     bool Modified() const { return modified_; }
 
@@ -75,6 +88,7 @@ private:
     };
 
     void Parse(std::string_view text);
+    void Reparse();  // indexes again after lines were removed
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
 

@@ -19,9 +19,12 @@ namespace {
 // The block GameTable points into. The vector owns it; the globals only name it.
 std::vector<TGameInfo> storage;
 
-// Each profile's Path as the file held it: a folder that differs at exit was changed in the
-// session, or was the demo folder marker, which the full folder then replaces in the file.
-std::vector<std::string> loadedPaths;
+// The profiles as the file held them (Path before the demo folder marker was resolved): a
+// value that differs at exit was changed in the session (or was the marker, which the full
+// folder then replaces in the file).
+std::vector<TGameInfo> loadedGames;
+// For each row of the table, the loaded profile it came from; -1 for one added in the session.
+std::vector<std::int32_t> origins;
 
 }  // namespace
 
@@ -43,9 +46,11 @@ void LoadSettings(const std::string& iniFileName)
         FreeGameTable(GameTableHandle);  // a second load replaces the table
     GameCount = static_cast<std::int32_t>(games.size());
     AllocGameTable(GameCount);
-    loadedPaths.clear();
+    loadedGames = games;
+    origins.clear();
     for (std::int32_t i = 0; i < GameCount; ++i) {
-        loadedPaths.push_back(pathsInFile[static_cast<std::size_t>(i)]);
+        loadedGames[static_cast<std::size_t>(i)].Path = pathsInFile[static_cast<std::size_t>(i)];
+        origins.push_back(i);
         GameTable[i] = std::move(games[static_cast<std::size_t>(i)]);
     }
     if (readError)
@@ -56,8 +61,30 @@ void SaveSettings() { SaveSettings(IniFileName()); }
 
 void SaveSettings(const std::string& iniFileName)
 {
-    if (GameCount > 0 && loadedPaths.size() == static_cast<std::size_t>(GameCount))
-        SaveProfiles(iniFileName, GameTable, loadedPaths.data(), GameCount);
+    if (origins.size() != static_cast<std::size_t>(GameCount))
+        return;  // no table loaded
+    SaveSessionEdits(iniFileName, {GameTable, GameCount, origins.data(), loadedGames.data(),
+                                   static_cast<std::int32_t>(loadedGames.size())});
+}
+
+void ReplaceGameTable(std::vector<TGameInfo> games, const std::vector<std::int32_t>& fromRows)
+{
+    std::vector<std::int32_t> newOrigins;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const std::int32_t row = i < fromRows.size() ? fromRows[i] : -1;
+        newOrigins.push_back(
+            row >= 0 && static_cast<std::size_t>(row) < origins.size() ? origins[static_cast<std::size_t>(row)] : -1);
+    }
+    std::vector<TGameInfo> kept = std::move(loadedGames);
+    const std::int32_t count = static_cast<std::int32_t>(games.size());
+    AllocGameTable(count);
+    GameCount = count;
+    for (std::int32_t i = 0; i < count; ++i)
+        GameTable[i] = std::move(games[static_cast<std::size_t>(i)]);
+    loadedGames = std::move(kept);
+    origins = std::move(newOrigins);
+    if (CurrentGame >= GameCount)
+        CurrentGame = GameCount > 0 ? GameCount - 1 : 0;
 }
 
 void AllocGameTable(std::int32_t count)
@@ -79,7 +106,8 @@ void FreeGameTable(GameTableHandleType handle)
         GameTableHandle = nullptr;
         GameTable = nullptr;
         GameCount = 0;
-        loadedPaths.clear();
+        loadedGames.clear();
+        origins.clear();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tesselvar {
 
@@ -25,13 +26,18 @@ std::string IniFileName();
 void LoadSettings();
 void LoadSettings(const std::string& iniFileName);
 
-// Stores the session's changes: the folders that differ from those loaded and the
-// keys missing from the profiles the file still lists (SaveProfiles). Raises
-// "Unable to write to %s".
+// Stores the session's changes: profiles added, removed or renamed, the values that
+// differ from those loaded, and the keys missing from the profiles the file still lists
+// (SaveSessionEdits). Raises "Unable to write to %s".
 void SaveSettings();
 void SaveSettings(const std::string& iniFileName);
 
 void AllocGameTable(std::int32_t count);
+
+// Replaces the table with the profiles the settings dialog confirmed. fromRows[i] is the
+// row of the present table that games[i] came from, -1 for a profile added. The exit save
+// then writes what differs from the profiles as loaded. CurrentGame stays within the table.
+void ReplaceGameTable(std::vector<TGameInfo> games, const std::vector<std::int32_t>& fromRows);
 void FreeGameTable(GameTableHandleType handle);
 
 // The current profile, or nullptr when the table holds no profile.

@@ -93,74 +93,177 @@ void WriteProfile(IniFile& ini, const TGameInfo& game)
     WriteProfileKeys(ini, game, true);
 }
 
-void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys)
+void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys, const TGameInfo* loaded)
 {
     if (AsciiEqualNoCase(game.Name, GamesSection))
         return;
-    const auto put = [&](const char* key, const std::string& text) {
-        if (allKeys || !ini.HasKey(game.Name, key))
+    const auto put = [&](const char* key, const std::string& text, bool changed) {
+        if (allKeys || changed || !ini.HasKey(game.Name, key))
             ini.WriteString(game.Name, key, text);
     };
-    put("TileSize", SettingsIntegerText(game.TileSize));
-    put("MapWidth", SettingsIntegerText(game.MapWidth));
-    put("MapHeight", SettingsIntegerText(game.MapHeight));
-    put("TilesWidth", SettingsIntegerText(game.TilesWidth));
-    put("TilesHeight", SettingsIntegerText(game.TilesHeight));
-    put("IndexTable", SettingsBooleanText(game.IndexTable));
-    put("IndexSize", SettingsIntegerText(game.IndexSize));
+    const auto integer = [&](const char* key, std::int32_t TGameInfo::*field) {
+        put(key, SettingsIntegerText(game.*field), loaded && loaded->*field != game.*field);
+    };
+    integer("TileSize", &TGameInfo::TileSize);
+    integer("MapWidth", &TGameInfo::MapWidth);
+    integer("MapHeight", &TGameInfo::MapHeight);
+    integer("TilesWidth", &TGameInfo::TilesWidth);
+    integer("TilesHeight", &TGameInfo::TilesHeight);
+    put("IndexTable", SettingsBooleanText(game.IndexTable), loaded && loaded->IndexTable != game.IndexTable);
+    integer("IndexSize", &TGameInfo::IndexSize);
 }
 
 namespace {
 
 constexpr int MergeAttempts = 5;
 
-// The session's changes merged into the file as it is now (see SaveProfiles).
-void MergeSession(IniFile& ini, bool fileExists, const TGameInfo* games, const std::string* loadedPaths,
-                  std::int32_t count)
+// One session's edits, sorted into what they ask of the file.
+class EditPlan {
+public:
+    explicit EditPlan(const SessionEdits& edits) : edits_(edits), removed_(Size(edits.LoadedCount), true)
+    {
+        for (std::int32_t i = 0; i < edits.Count; ++i)
+            if (Origin(i))
+                removed_[Size(edits.Origins[i])] = false;
+    }
+
+    // The loaded profile that row i came from; nullptr for an added one.
+    const TGameInfo* Origin(std::int32_t i) const
+    {
+        const std::int32_t origin = edits_.Origins[i];
+        return origin >= 0 && origin < edits_.LoadedCount ? &edits_.Loaded[origin] : nullptr;
+    }
+
+    bool Renamed(std::int32_t i) const { return Origin(i) && Origin(i)->Name != edits_.Games[i].Name; }
+
+    bool Removed(std::int32_t loaded) const { return removed_[Size(loaded)]; }
+
+    bool Changed(std::int32_t i) const
+    {
+        const TGameInfo* loaded = Origin(i);
+        const TGameInfo& game = edits_.Games[i];
+        return !loaded || Renamed(i) || game.Path != loaded->Path || game.TileSize != loaded->TileSize ||
+               game.MapWidth != loaded->MapWidth || game.MapHeight != loaded->MapHeight ||
+               game.TilesWidth != loaded->TilesWidth || game.TilesHeight != loaded->TilesHeight ||
+               game.IndexTable != loaded->IndexTable || game.IndexSize != loaded->IndexSize;
+    }
+
+    bool AnyChange() const
+    {
+        for (std::int32_t l = 0; l < edits_.LoadedCount; ++l)
+            if (Removed(l))
+                return true;
+        for (std::int32_t i = 0; i < edits_.Count; ++i)
+            if (Changed(i))
+                return true;
+        return false;
+    }
+
+    // Whether a profile kept under its loaded name bears this name (letter case ignored).
+    bool KeptName(const std::string& name) const
+    {
+        for (std::int32_t i = 0; i < edits_.Count; ++i)
+            if (Origin(i) && !Renamed(i) && AsciiEqualNoCase(edits_.Games[i].Name, name))
+                return true;
+        return false;
+    }
+
+private:
+    static std::size_t Size(std::int32_t n) { return static_cast<std::size_t>(n > 0 ? n : 0); }
+
+    const SessionEdits& edits_;
+    std::vector<bool> removed_;
+};
+
+bool Lists(const IniFile& ini, const std::string& name)
 {
-    const auto changed = [&](std::int32_t i) { return games[i].Path != loadedPaths[i]; };
+    const std::vector<std::string> listed = ListProfileNames(ini);
+    return std::any_of(listed.begin(), listed.end(),
+                       [&name](const std::string& listedName) { return AsciiEqualNoCase(listedName, name); });
+}
+
+// A line and a section that only the removed profile used go.
+void RemoveProfile(IniFile& ini, const EditPlan& plan, const std::string& name)
+{
+    if (plan.KeptName(name))
+        return;
+    ini.DeleteKey(GamesSection, name);
+    if (!AsciiEqualNoCase(name, GamesSection))
+        ini.DeleteSection(name);
+}
+
+// A renamed profile keeps its line and section, and their place, under its new name when
+// the file still lists the old name for it alone and not yet the new one.
+bool RenameInPlace(IniFile& ini, const EditPlan& plan, const std::string& from, const std::string& to)
+{
+    if (plan.KeptName(from) || !Lists(ini, from) || Lists(ini, to) || AsciiEqualNoCase(from, GamesSection) ||
+        AsciiEqualNoCase(to, GamesSection))
+        return false;
+    ini.RenameKey(GamesSection, from, to);
+    ini.RenameSection(from, to);
+    return true;
+}
+
+// The session's edits merged into the file as it is now (see SaveSessionEdits).
+void MergeSession(IniFile& ini, bool fileExists, const SessionEdits& edits)
+{
+    const EditPlan plan(edits);
     if (!fileExists) {
-        bool any = false;
-        for (std::int32_t i = 0; i < count && !any; ++i)
-            any = changed(i);
-        if (any)
-            for (std::int32_t i = 0; i < count; ++i)
-                WriteProfile(ini, games[i]);
+        if (plan.AnyChange())
+            for (std::int32_t i = 0; i < edits.Count; ++i)
+                WriteProfile(ini, edits.Games[i]);
         return;
     }
     if (ini.ReadError() != 0) {
-        // A file that cannot be read now lists nothing: only the folders are written,
-        // which then fails as a write.
-        for (std::int32_t i = 0; i < count; ++i)
-            if (changed(i))
-                ini.WriteString(GamesSection, games[i].Name, games[i].Path);
+        // A file that cannot be read now lists nothing: the changed profiles' lines are
+        // written, which then fails as a write.
+        for (std::int32_t i = 0; i < edits.Count; ++i)
+            if (plan.Changed(i))
+                ini.WriteString(GamesSection, edits.Games[i].Name, edits.Games[i].Path);
         return;
     }
+    for (std::int32_t l = 0; l < edits.LoadedCount; ++l)
+        if (plan.Removed(l))
+            RemoveProfile(ini, plan, edits.Loaded[l].Name);
+    std::vector<bool> whole(static_cast<std::size_t>(edits.Count), false);
+    for (std::int32_t i = 0; i < edits.Count; ++i) {
+        const TGameInfo* loaded = plan.Origin(i);
+        if (!loaded) {
+            whole[static_cast<std::size_t>(i)] = true;
+        } else if (plan.Renamed(i) && !RenameInPlace(ini, plan, loaded->Name, edits.Games[i].Name)) {
+            RemoveProfile(ini, plan, loaded->Name);
+            whole[static_cast<std::size_t>(i)] = true;
+        }
+    }
     const std::vector<std::string> listed = ListProfileNames(ini);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const TGameInfo& game = games[i];
+    for (std::int32_t i = 0; i < edits.Count; ++i) {
+        const TGameInfo& game = edits.Games[i];
+        if (whole[static_cast<std::size_t>(i)]) {
+            WriteProfile(ini, game);
+            continue;
+        }
         const bool stillListed = std::any_of(listed.begin(), listed.end(), [&game](const std::string& name) {
             return AsciiEqualNoCase(game.Name, name);
         });
         if (!stillListed)
-            continue;  // removed meanwhile: the session's folder for it goes too
-        if (changed(i))
+            continue;  // removed meanwhile: the session's values for it go too
+        const TGameInfo* loaded = plan.Origin(i);
+        if (game.Path != loaded->Path)
             ini.WriteString(GamesSection, game.Name, game.Path);
-        WriteProfileKeys(ini, game, false);
+        WriteProfileKeys(ini, game, false, loaded);
     }
 }
 
 }  // namespace
 
-void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
-                  std::int32_t count, const std::function<void()>& meanwhile)
+void SaveSessionEdits(const std::string& iniFileName, const SessionEdits& edits, const std::function<void()>& meanwhile)
 {
-    if (count <= 0)
+    if (edits.Count <= 0 && edits.LoadedCount <= 0)
         return;
     for (int attempt = 1;; ++attempt) {
         const FileStamp read = StampOf(iniFileName);
         IniFile ini(iniFileName);
-        MergeSession(ini, read.exists, games, loadedPaths, count);
+        MergeSession(ini, read.exists, edits);
         // Another program's edit between the reading and the replacing is read and merged
         // again; the last attempt replaces the file whatever came.
         const bool last = attempt == MergeAttempts;
@@ -172,6 +275,20 @@ void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const 
         if (ini.Save(unchanged))
             return;
     }
+}
+
+void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
+                  std::int32_t count, const std::function<void()>& meanwhile)
+{
+    if (count <= 0)
+        return;
+    std::vector<TGameInfo> loaded(games, games + count);
+    std::vector<std::int32_t> origins;
+    for (std::int32_t i = 0; i < count; ++i) {
+        loaded[static_cast<std::size_t>(i)].Path = loadedPaths[i];
+        origins.push_back(i);
+    }
+    SaveSessionEdits(iniFileName, {games, count, origins.data(), loaded.data(), count}, meanwhile);
 }
 
 std::string SettingsFileNameFor(const std::string& programPath)

@@ -33,26 +33,46 @@ std::string UnreadableSettingsMessage(const std::string& iniFileName, int code);
 // The first profile whose name equals name without regard to ASCII letter case; nullptr if none.
 const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_view name);
 
-// Writes a profile's seven keys into its own section: every key (allKeys) or those
-// the section lacks. A profile named like section Games has no section of its own
-// (its keys would read as profiles there): nothing is written for it.
-void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys);
+// Writes a profile's seven keys into its own section: every key (allKeys), those the
+// section lacks, and, when loaded is given, those whose value differs from it. A profile
+// named like section Games has no section of its own (its keys would read as profiles
+// there): nothing is written for it.
+void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys, const TGameInfo* loaded = nullptr);
 
 // Writes a profile whole: its line in section Games and every key.
 void WriteProfile(IniFile& ini, const TGameInfo& game);
 
-// Stores what a session changed, in the file as it is now (read again, so that
-// edits another program made meanwhile stay): the folder of each profile whose
-// Path differs from loadedPaths[i], the value it was loaded with, and the keys
-// missing from the section of each profile that the file still lists, with the
-// session's values. A profile the file no longer lists stays removed. Every other
-// line keeps its bytes; with nothing to write the file is not touched. A file gone
-// meanwhile is written again, with every profile whole, only when the session
-// changed a folder. When the file changes between the reading and the replacing,
-// it is read and merged again (a few times). Raises "Unable to write to <full
-// path>" when the file cannot be stored, or cannot be read while a folder is to be
-// written. meanwhile, when given, runs before each check that the file is unchanged
+// What a session did to the profiles it loaded. Games holds the profiles now; Origins[i]
+// is the loaded profile that Games[i] came from, -1 for one added in the session. Loaded
+// holds the profiles as the file held them (Path before the demo folder marker was
+// resolved). A loaded profile no row comes from, or one whose row now bears another
+// name, was removed.
+struct SessionEdits {
+    const TGameInfo* Games = nullptr;
+    std::int32_t Count = 0;
+    const std::int32_t* Origins = nullptr;
+    const TGameInfo* Loaded = nullptr;
+    std::int32_t LoadedCount = 0;
+};
+
+// Stores what a session changed, in the file as it is now (read again, so that edits
+// another program made meanwhile stay). A removed profile's line in section Games and
+// its section's header and keys go (comments stay), unless a profile kept in the
+// session bears its name. A profile still listed gets its folder when that differs from
+// the loaded one, each key whose value the session changed, and the keys its section
+// lacks; a profile the file no longer lists stays removed. An added (or renamed) profile
+// is written whole. Every other line keeps its bytes; with nothing to write the file is
+// not touched. A file gone meanwhile is written again, with every profile whole, only
+// when the session changed something. When the file changes between the reading and
+// the replacing, it is read and merged again (a few times). Raises "Unable to write to
+// <full path>" when the file cannot be stored, or cannot be read while something is to
+// be written. meanwhile, when given, runs before each check that the file is unchanged
 // (the tests' other program).
+void SaveSessionEdits(const std::string& iniFileName, const SessionEdits& edits,
+                      const std::function<void()>& meanwhile = {});
+
+// SaveSessionEdits for a session that changed folders only: games[i] was loaded with
+// the folder loadedPaths[i].
 void SaveProfiles(const std::string& iniFileName, const TGameInfo* games, const std::string* loadedPaths,
                   std::int32_t count, const std::function<void()>& meanwhile = {});
 

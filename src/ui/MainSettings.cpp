@@ -1,7 +1,8 @@
 #include "profiles/GameTable.h"
-#include "profiles/PathText.h"
 #include "ui/Main.h"
 #include "ui/Settings.h"
+
+#include <QActionGroup>
 
 namespace tesselvar {
 
@@ -9,19 +10,27 @@ void TMainForm::EditSettings()
 {
     if (!SettingsFrm)
         return;
-    TStringGrid& grid = *SettingsFrm->StringGrid;
-    grid.SetDefaultColWidth(grid.width() / grid.ColCount() - 2);
-    grid.SetRowCount(GameCount + 1);
-    grid.SetCell(0, 0, "Game");
-    grid.SetCell(1, 0, "Path");
-    for (std::int32_t i = 0; i < GameCount; ++i) {
-        grid.SetCell(0, i + 1, GameTable[i].Name);
-        grid.SetCell(1, i + 1, GameTable[i].Path);
-    }
+    SettingsFrm->SetGames(std::vector<TGameInfo>(GameTable, GameTable + GameCount));
     if (SettingsFrm->ShowModal() != QDialog::Accepted)
         return;
-    for (std::int32_t i = 0; i < GameCount; ++i)
-        GameTable[i].Path = PathFromText(grid.Cell(1, i + 1));
+    const std::vector<std::int32_t> from = SettingsFrm->Origins();
+    std::int32_t current = 0;
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (from[i] == CurrentGame)
+            current = static_cast<std::int32_t>(i);
+    ReplaceGameTable(SettingsFrm->Games(), from);
+    CurrentGame = current;
+    // The Game Mode menu and the caption follow the confirmed table.
+    if (gameGroup_) {
+        for (QAction* entry : gameGroup_->actions())
+            delete entry;
+        delete gameGroup_;
+        gameGroup_ = nullptr;
+    }
+    BuildGameMenu();
+    UpdateCaption();
+    UpdateStartHint();
+    UpdateCommands();
 }
 
 }  // namespace tesselvar

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 
 namespace tesselvar {
 
@@ -66,6 +67,27 @@ void QtUiServices::ShowSaveReport(QWidget* owner, const std::string& text, const
 }
 
 bool QtUiServices::Ask(QWidget* owner, const std::string& question) { return AskQuestion(owner, question); }
+
+std::optional<int> QtUiServices::Choose(QWidget* owner, const std::string& title, const std::string& label,
+                                        const std::vector<std::string>& lines)
+{
+    QStringList items;
+    for (const std::string& line : lines)
+        items << QString::fromStdString(line);
+    QInputDialog dialog(owner);
+    dialog.setObjectName(QStringLiteral("ChooseDialog"));
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(label));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems, true);
+    if (!items.isEmpty())
+        dialog.setTextValue(items.first());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int chosen = static_cast<int>(items.indexOf(dialog.textValue()));
+    return chosen >= 0 ? std::optional<int>(chosen) : std::nullopt;
+}
 
 namespace {
 std::string applicationTitle;

@@ -2,11 +2,14 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace tesselvar {
 
 namespace {
 
 constexpr int RawText = Qt::UserRole;
+constexpr int Tag = Qt::UserRole + 1;
 constexpr int DefaultRowHeight = 24;
 
 QTableWidgetItem* NewCell()
@@ -53,6 +56,48 @@ void TStringGrid::SetDefaultColWidth(int width)
     horizontalHeader()->setDefaultSectionSize(width);
     for (int col = 0; col < columnCount(); ++col)
         horizontalHeader()->resizeSection(col, width);
+}
+
+void TStringGrid::FitColumns()
+{
+    constexpr int Margin = 12;  // room for the cell's padding and grid line
+    for (int col = 0; col < columnCount(); ++col) {
+        int width = horizontalHeader()->sectionSizeHint(col);
+        for (int row = 0; row < rowCount(); ++row)
+            if (const QTableWidgetItem* cell = item(row, col))
+                width = std::max(width, fontMetrics().horizontalAdvance(cell->text()) + Margin);
+        horizontalHeader()->resizeSection(col, width);
+    }
+}
+
+void TStringGrid::InsertRow(int row)
+{
+    const int at = std::clamp(row - 1, 0, rowCount());
+    insertRow(at);
+    for (int col = 0; col < columnCount(); ++col)
+        setItem(at, col, NewCell());
+    SetCell(0, at + 1, {});
+}
+
+void TStringGrid::RemoveRow(int row)
+{
+    if (row >= 1 && row <= rowCount())
+        removeRow(row - 1);
+}
+
+int TStringGrid::RowTag(int row) const
+{
+    const QTableWidgetItem* cell = row >= 1 ? item(row - 1, 0) : nullptr;
+    return cell ? cell->data(Tag).toInt() : 0;
+}
+
+void TStringGrid::SetRowTag(int row, int tag)
+{
+    if (row < 1 || row > rowCount())
+        return;
+    if (!item(row - 1, 0))
+        setItem(row - 1, 0, NewCell());
+    item(row - 1, 0)->setData(Tag, tag);
 }
 
 int TStringGrid::ColWidth(int col) const { return columnWidth(col); }

@@ -25,6 +25,17 @@ public:
     std::string Cell(int col, int row) const;
     void SetCell(int col, int row, const std::string& text);
 
+    // Each column as wide as its widest text (header included), discarding widths the user dragged.
+    void FitColumns();
+
+    // Inserts an empty row before row (RowCount() adds one at the end); removes a row.
+    void InsertRow(int row);
+    void RemoveRow(int row);
+
+    // A number kept with a row, unseen (0 unless set).
+    int RowTag(int row) const;
+    void SetRowTag(int row, int tag);
+
     // The selected row (1 is the first below the header); 0 when there is none.
     int Row() const { return currentRow() + 1; }
     void SetRow(int row);

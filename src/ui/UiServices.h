@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +34,11 @@ public:
     // A question before a file of another kind is destroyed: Yes and No, No the default
     // (Enter and Esc answer No). True for Yes.
     virtual bool Ask(QWidget* owner, const std::string& question) = 0;
+
+    // A list to choose one line from, the first selected, with OK and Cancel: the chosen
+    // line's place, or nothing on Cancel.
+    virtual std::optional<int> Choose(QWidget* owner, const std::string& title, const std::string& label,
+                                      const std::vector<std::string>& lines) = 0;
 };
 
 // The real dialogs and boxes.
@@ -44,6 +50,8 @@ public:
     void ShowMessage(QWidget* owner, const std::string& text) override;
     void ShowErrorReport(QWidget* owner, const std::string& message) override;
     bool Ask(QWidget* owner, const std::string& question) override;
+    std::optional<int> Choose(QWidget* owner, const std::string& title, const std::string& label,
+                              const std::vector<std::string>& lines) override;
     void ShowSaveReport(QWidget* owner, const std::string& text, const std::string& csv) override;
 };
 

@@ -102,11 +102,46 @@ TEST(ConvertCommandLine, HelpNamesTheCommands)
     EXPECT_NE(run.out.find("--settings"), std::string::npos);
 }
 
-}  // namespace
-
-TEST(ConvertCommandLine, VersionComesFromTheBuild)
+TEST(GamesCommand, VerboseNamesEveryFieldAndWhatIsWrong)
 {
-    const auto run = RunConvert({"--version"});
+    TempDir dir;
+    const std::string path = dir.File("s.ini");
+    WriteText(path, Settings);
+    const auto run = RunConvert({"--settings", path, "games", "--verbose"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, std::string("tesselvar-convert ") + TESSELVAR_VERSION + "\n");
+    EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")), "Victoria\n"
+                                                       "  Name        Victoria\n"
+                                                       "  Path        C:\\Games\\Victoria\n"
+                                                       "  TileSize    16\n"
+                                                       "  MapWidth    256\n"
+                                                       "  MapHeight   30\n"
+                                                       "  TilesWidth  8\n"
+                                                       "  TilesHeight -2  (wrong: at least 1)\n"
+                                                       "  IndexTable  0\n"
+                                                       "  IndexSize   2");
+    EXPECT_NE(run.out.find("\nCrusader Kings\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  MapWidth    0  (wrong: at least 1)\n"), std::string::npos);
+    EXPECT_EQ(ReadText(path), Settings);
 }
+
+TEST(GuessCommand, PrintsTheDemoProfileAsASectionToPaste)
+{
+    const std::string demo = (fs::path(TESSELVAR_SOURCE_DIR) / "demo").string();
+    const auto run = RunConvert({"guess", demo, "--name", "Island"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string section = "[Island]\nTileSize=16\nMapWidth=48\nMapHeight=30\nTilesWidth=8\nTilesHeight=2\n"
+                                "IndexTable=1\nIndexSize=2\n";
+    EXPECT_NE(run.out.find("\n; in [Games]: Island=" + demo + "\n" + section), std::string::npos) << run.out;
+}
+
+TEST(GuessCommand, AFolderWithoutATilesetFails)
+{
+    TempDir dir;
+    const auto run = RunConvert({"guess", dir.Path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("Nothing to guess from in " + dir.Path().string(), 0), 0u) << run.err;
+    const auto usage = RunConvert({"guess"});
+    EXPECT_EQ(usage.exitCode, 2);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,8 @@ TEST(IniFileWrite, ChangesOnlyWhatItMust)
          "[Sec]\r\nKey=old\r\n",
          {{"sec", "KEY", "new"}},
          "[Sec]\r\nKey=new\r\n"},
-        {"blanks before = stay", "[S]\r\n  spaced  =  sv  \r\n", {{"S", "spaced", "v"}}, "[S]\r\n  spaced  =v\r\n"},
+        {"blanks around = stay", "[S]\r\n  spaced  =  sv  \r\n", {{"S", "spaced", "v"}}, "[S]\r\n  spaced  =  v\r\n"},
+        {"tabs after = stay", "[S]\r\nk=\t1\r\n", {{"S", "k", "2"}}, "[S]\r\nk=\t2\r\n"},
         {"new key after the last key, with the file's LF",
          "[A]\nk=1\n\n[B]\nx=2\n",
          {{"A", "k2", "v"}},
@@ -278,6 +280,61 @@ TEST(IniFileSave, RelativeNameIsReportedAsFullPath)
         EXPECT_EQ(std::string(e.what()),
                   "Unable to write to " + (fs::current_path() / "no-such-folder-for-tesselvar/x.ini").string());
     }
+}
+
+TEST(IniFileDelete, RemovesKeysAndSectionsKeepingEveryOtherByte)
+{
+    const std::string text =
+        "; games\r\n[Games]\r\n A = x\r\nb=y\r\n; keep\r\nA=z\r\n[a]\r\n; about a\r\nTileSize = 8\r\n\r\n[B]\r\n"
+        "k=v\r\n[A]\r\nMapWidth=2";
+    const struct {
+        const char* what;
+        std::function<void(IniFile&)> change;
+        std::string expected;
+    } cases[] = {
+        {"every line of a key", [](IniFile& ini) { ini.DeleteKey("games", "a"); },
+         "; games\r\n[Games]\r\nb=y\r\n; keep\r\n[a]\r\n; about a\r\nTileSize = 8\r\n\r\n[B]\r\nk=v\r\n"
+         "[A]\r\nMapWidth=2"},
+        {"every section of a name, comments kept", [](IniFile& ini) { ini.DeleteSection("A"); },
+         "; games\r\n[Games]\r\n A = x\r\nb=y\r\n; keep\r\nA=z\r\n; about a\r\n\r\n[B]\r\nk=v\r\n"},
+        {"a missing key or section changes nothing",
+         [](IniFile& ini) {
+             ini.DeleteKey("Games", "c");
+             ini.DeleteKey("none", "a");
+             ini.DeleteSection("none");
+         },
+         text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IniFile ini("x.ini", text);
+        c.change(ini);
+        EXPECT_EQ(ini.Text(), c.expected);
+        EXPECT_EQ(ini.Modified(), c.expected != text);
+    }
+}
+
+TEST(IniFileDelete, LaterWritesFindTheirPlaceAgain)
+{
+    IniFile ini("x.ini", "[Games]\nA=1\nB=2\n[A]\nTileSize=8\n[B]\nTileSize=4\n");
+    ini.DeleteKey("Games", "A");
+    ini.DeleteSection("A");
+    ini.WriteString("Games", "C", "3");
+    ini.WriteString("B", "TileSize", "16");
+    ini.WriteString("C", "TileSize", "2");
+    EXPECT_EQ(ini.Text(), "[Games]\nB=2\nC=3\n[B]\nTileSize=16\n[C]\nTileSize=2\n");
+    EXPECT_EQ(ini.ReadString("B", "TileSize"), "16");
+    EXPECT_FALSE(ini.HasKey("A", "TileSize"));
+}
+
+TEST(IniFileRename, KeysAndSectionsTakeTheNewNameKeepingTheirSpacing)
+{
+    IniFile ini("x.ini", "[Games]\r\n  Old  = /o \r\nold=/second\r\n[ OLD ]\r\nTileSize=8\r\n[old]\r\nk=v");
+    ini.RenameKey("Games", "OLD", "New one");
+    ini.RenameSection("old", "New one");
+    EXPECT_EQ(ini.Text(), "[Games]\r\n  New one  = /o \r\nold=/second\r\n[New one]\r\nTileSize=8\r\n[New one]\r\nk=v");
+    EXPECT_EQ(ini.ReadString("new one", "tilesize"), "8");
+    EXPECT_EQ(ini.ReadString("Games", "New one"), "/o");
 }
 
 }  // namespace

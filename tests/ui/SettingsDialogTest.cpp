@@ -7,10 +7,14 @@
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -150,24 +154,31 @@ TEST_F(SettingsDialogTest, LaysOutItsControlsAndStartsHidden)
     EXPECT_EQ(SettingsFrm, settings.get());
     EXPECT_FALSE(settings->isVisible());
     EXPECT_EQ(settings->windowTitle(), " Settings");
-    EXPECT_EQ(settings->size(), QSize(369, 214));
-    EXPECT_EQ(settings->minimumSize(), settings->maximumSize());
-    EXPECT_EQ(settings->StringGrid->geometry(), QRect(8, 8, 273, 169));
+    // It can be resized, and holds the grid with every field beside its buttons.
+    EXPECT_NE(settings->minimumSize(), settings->maximumSize());
+    EXPECT_TRUE(settings->isSizeGripEnabled());
     const struct {
         QPushButton* button;
         const char* caption;
-        QRect bounds;
     } buttons[] = {
-        {settings->PathBtn, "Set path...", QRect(288, 8, 75, 25)},
-        {settings->OKBtn, "OK", QRect(119, 180, 75, 25)},
-        {settings->CancelBtn, "Cancel", QRect(199, 180, 75, 25)},
+        {settings->PathBtn, "Set path..."},
+        {settings->OKBtn, "OK"},
+        {settings->CancelBtn, "Cancel"},
+        {settings->AddBtn, "&Add"},
+        {settings->DuplicateBtn, "&Duplicate"},
+        {settings->RemoveBtn, "&Remove..."},
+        {settings->GuessBtn, "Guess from files..."},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), b.caption);
-        EXPECT_EQ(b.button->geometry(), b.bounds) << b.caption;
         EXPECT_EQ(b.button->isDefault(), b.button == settings->OKBtn) << b.caption;
     }
-    EXPECT_EQ(settings->StringGrid->ColCount(), 2);
+    EXPECT_EQ(Column(*settings->StringGrid, 0), std::vector<std::string>{"Game"});
+    const std::vector<std::string> headers = {"Game",       "Path",        "TileSize",   "MapWidth", "MapHeight",
+                                              "TilesWidth", "TilesHeight", "IndexTable", "IndexSize"};
+    ASSERT_EQ(settings->StringGrid->ColCount(), 9);
+    for (int col = 0; col < 9; ++col)
+        EXPECT_EQ(settings->StringGrid->Cell(col, 0), headers[static_cast<std::size_t>(col)]);
     EXPECT_EQ(settings->StringGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(settings->StringGrid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(settings->StringGrid->showGrid());
@@ -190,9 +201,19 @@ TEST_F(SettingsDialogTest, OpensCentredModalFilledWithFocusOnOk)
         EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), "Path");
         EXPECT_EQ(grid.Row(), 1);  // the first profile at the first opening
 
-        // Tab walks OK, Cancel, the grid, Set path... and back to OK.
-        const std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.StringGrid, dialog.PathBtn,
-                                             dialog.OKBtn};
+        // Tab walks OK, Cancel, the grid, the selected game's fields, the game buttons,
+        // Set path... and back to OK.
+        std::vector<QWidget*> order = {dialog.OKBtn, dialog.CancelBtn, dialog.StringGrid};
+        for (QLineEdit* edit : dialog.FieldEdits) {
+            if (edit)
+                order.push_back(edit);
+            else
+                order.push_back(dialog.IndexTableBox);
+        }
+        for (QWidget* button : {static_cast<QWidget*>(dialog.AddBtn), static_cast<QWidget*>(dialog.DuplicateBtn),
+                                static_cast<QWidget*>(dialog.RemoveBtn), static_cast<QWidget*>(dialog.GuessBtn),
+                                static_cast<QWidget*>(dialog.PathBtn), static_cast<QWidget*>(dialog.OKBtn)})
+            order.push_back(button);
         EXPECT_EQ(dialog.focusWidget(), order[0]);
         for (std::size_t i = 1; i < order.size(); ++i) {
             SendKey(dialog.focusWidget(), Qt::Key_Tab);
@@ -308,17 +329,23 @@ TEST_F(SettingsDialogTest, EqualNamesKeepSeparateRowsAndFolders)
     });
 }
 
-TEST_F(SettingsDialogTest, ColumnsAre134AtEveryOpening)
+TEST_F(SettingsDialogTest, ColumnsFitTheirTextAtEveryOpening)
 {
-    Start(ThreeGames());
+    // A long folder is shown whole; widths the user dragged are discarded at the next opening.
+    std::string text = ThreeGames();
+    const std::string longFolder = Folder("a") + "/" + std::string(120, 'f');
+    text.replace(text.find("Second=" + Folder("b")), 7 + Folder("b").size(), "Second=" + longFolder);
+    Start(text);
     for (int opening = 0; opening < 3; ++opening) {
         WhileOpen([&](TSettingsFrm& dialog) {
             TStringGrid& grid = *dialog.StringGrid;
-            EXPECT_EQ(grid.ColWidth(0), 134) << "opening " << opening;
-            EXPECT_EQ(grid.ColWidth(1), 134) << "opening " << opening;
-            grid.horizontalHeader()->resizeSection(0, 40 + opening);  // as a drag would
-            grid.horizontalHeader()->resizeSection(1, 260);
-            EXPECT_EQ(grid.ColWidth(0), 40 + opening);
+            const QFontMetrics metrics = grid.fontMetrics();
+            EXPECT_GE(grid.ColWidth(1), metrics.horizontalAdvance(QString::fromStdString(longFolder)))
+                << "opening " << opening;
+            EXPECT_GE(grid.ColWidth(0), metrics.horizontalAdvance(QStringLiteral("Second")));
+            EXPECT_GE(grid.ColWidth(6), metrics.horizontalAdvance(QStringLiteral("TilesHeight")));
+            grid.horizontalHeader()->resizeSection(1, 40 + opening);  // as a drag would
+            EXPECT_EQ(grid.ColWidth(1), 40 + opening);
             (opening == 1 ? dialog.CancelBtn : dialog.OKBtn)->click();
         });
     }
@@ -550,6 +577,228 @@ TEST_F(SettingsDialogTest, AProfileNamedLikeTheGamesSectionGetsNoKeysThere)
     std::string expected = text;
     expected.replace(expected.find("games=" + Folder("b")), 6 + Folder("b").size(), "games=" + Folder("c"));
     EXPECT_EQ(ReadText(ini), expected);
+}
+
+// Types text over a field of the selected game, as the modder would.
+void Type(TSettingsFrm& dialog, ProfileField field, const std::string& text)
+{
+    QLineEdit* edit = dialog.FieldEdits[static_cast<std::size_t>(field)];
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    edit->insert(QString::fromStdString(text));
+}
+
+// Types every field of the selected game; the index table is switched off.
+void TypeEveryField(TSettingsFrm& dialog, const std::string& name, const std::string& folder,
+                    const std::vector<std::string>& sizes)  // TileSize, MapWidth ... TilesHeight, IndexSize
+{
+    Type(dialog, ProfileField::Name, name);
+    Type(dialog, ProfileField::Path, folder);
+    const ProfileField numbers[] = {ProfileField::TileSize,   ProfileField::MapWidth,    ProfileField::MapHeight,
+                                    ProfileField::TilesWidth, ProfileField::TilesHeight, ProfileField::IndexSize};
+    for (std::size_t i = 0; i < sizes.size() && i < std::size(numbers); ++i)
+        Type(dialog, numbers[i], sizes[i]);
+    dialog.IndexTableBox->setChecked(false);
+}
+
+std::string ReasonShown(const TSettingsFrm& dialog, ProfileField field)
+{
+    return dialog.FieldReasons[static_cast<std::size_t>(field)]->text().toStdString();
+}
+
+// A settings file in its own style: comments, CR LF, blanks around "=".
+std::string Styled(const std::string& folderA, const std::string& folderB)
+{
+    return "; my games\r\n[Games]\r\nFirst = " + folderA + "\r\n; keep me\r\nSecond=" + folderB +
+           "\r\n\r\n[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+           "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n\r\n[Second]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+           "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n";
+}
+
+TEST_F(SettingsDialogTest, AnAddedGameWithEveryFieldTypedIsWrittenAtExit)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.AddBtn->click();
+        ASSERT_EQ(dialog.StringGrid->RowCount(), 4);
+        EXPECT_EQ(dialog.StringGrid->Row(), 3);
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 3), "New game");
+        // A new game's sizes are still to be filled in: each says why, and OK waits.
+        EXPECT_EQ(ReasonShown(dialog, ProfileField::MapWidth), "at least 1");
+        EXPECT_FALSE(dialog.OKBtn->isEnabled());
+        TypeEveryField(dialog, "Third Game", Folder("c"), {"8", "30", "20", "4", "3", "2"});
+        for (int field = 0; field < 9; ++field)
+            EXPECT_EQ(ReasonShown(dialog, static_cast<ProfileField>(field)), "") << field;
+        EXPECT_EQ(dialog.StringGrid->Cell(7, 3), "no");
+        EXPECT_TRUE(dialog.OKBtn->isEnabled());
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(GameCount, 3);
+    EXPECT_EQ(GameTable[2].Name, "Third Game");
+    EXPECT_EQ(form->GameMenu->actions().size(), 3);
+    form.reset();
+    std::string expected = text;
+    expected.insert(expected.find("\r\n[First]"), "Third Game=" + Folder("c") + "\r\n");
+    expected += "[Third Game]\r\nTileSize=8\r\nMapWidth=30\r\nMapHeight=20\r\nTilesWidth=4\r\nTilesHeight=3\r\n"
+                "IndexTable=0\r\nIndexSize=2\r\n";
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
+TEST_F(SettingsDialogTest, EveryFieldOfAGameCanBeEditedAndOnlyItsLinesChange)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        // The folder pasted with blanks around it.
+        TypeEveryField(dialog, "Renamed", "  " + Folder("c") + " ", {"16", "5", "6", "7", "8", "4"});
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Renamed", "Second"}));
+        dialog.OKBtn->click();
+    });
+    EXPECT_EQ(GameTable[0].Path, Folder("c"));
+    EXPECT_EQ(form->windowTitle().toStdString().find("Renamed") != std::string::npos, true);
+    form.reset();
+    std::string expected = text;
+    expected.replace(expected.find("First = " + Folder("a")), 8 + Folder("a").size(), "Renamed = " + Folder("c"));
+    expected.replace(expected.find("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+                                   "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1"),
+                     std::string("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
+                                 "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1")
+                         .size(),
+                     "[Renamed]\r\n; tiles\r\nTileSize = 16\r\nMapWidth=5\r\nMapHeight=6\r\nTilesWidth=7\r\n"
+                     "TilesHeight=8\r\nIndexTable=0\r\nIndexSize=4");
+    EXPECT_EQ(ReadText(ini), expected);
+}
+
+TEST_F(SettingsDialogTest, AWrongValueIsRefusedWithItsReason)
+{
+    const struct {
+        ProfileField field;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {ProfileField::Name, "", "a game needs a name"},
+        {ProfileField::Name, "second", "another game has this name"},
+        {ProfileField::Name, "a]b", "no \"]\" in a name"},
+        {ProfileField::TileSize, "0", "at least 1"},
+        {ProfileField::MapWidth, "-2", "at least 1"},
+        {ProfileField::MapHeight, "12px", "not a whole number"},
+        {ProfileField::TilesWidth, "", "a number is needed"},
+        {ProfileField::TilesHeight, "1073741824",
+         "times TileSize 4 makes 4294967296 pixels, more than a picture holds (2147483647)"},
+        {ProfileField::IndexSize, "9", "1 to 8 bytes"},
+    };
+    Start(ThreeGames());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        WhileOpen([&](TSettingsFrm& dialog) {
+            dialog.StringGrid->SetRow(1);
+            Type(dialog, c.field, c.typed);
+            EXPECT_EQ(ReasonShown(dialog, c.field), c.reason);
+            EXPECT_FALSE(dialog.OKBtn->isEnabled());
+            // Enter does not confirm while OK is disabled; the other row's problem is named below the grid.
+            SendKey(dialog.FieldEdits[static_cast<std::size_t>(c.field)], Qt::Key_Return);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.StringGrid->SetRow(2);
+            EXPECT_EQ(ReasonShown(dialog, c.field), "");  // the value the modder did not touch stands
+            EXPECT_NE(dialog.ProblemLabel->text().toStdString().find(c.reason), std::string::npos);
+            dialog.CancelBtn->click();
+        });
+        EXPECT_EQ(GameTable[0].Name, "First");
+        EXPECT_EQ(GameTable[0].TileSize, 4);
+    }
+}
+
+TEST_F(SettingsDialogTest, ARemovedGameLeavesTheFileAtExitAfterTheQuestion)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        services.answers.push_back(false);  // No keeps it
+        dialog.RemoveBtn->click();
+        EXPECT_EQ(dialog.StringGrid->RowCount(), 3);
+        services.answers.push_back(true);
+        dialog.RemoveBtn->click();
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "Second"}));
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(services.questions.size(), 2u);
+    EXPECT_EQ(services.questions[0].rfind("Remove the game \"First\" from the settings?", 0), 0u);
+    ASSERT_EQ(GameCount, 1);
+    EXPECT_EQ(GameTable[0].Name, "Second");
+    EXPECT_EQ(form->GameMenu->actions().size(), 1);
+    form.reset();
+    EXPECT_EQ(ReadText(ini), "; my games\r\n[Games]\r\n; keep me\r\nSecond=" + Folder("b") +
+                                 "\r\n\r\n; tiles\r\n\r\n[Second]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+                                 "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\nIndexSize=1\r\n");
+}
+
+TEST_F(SettingsDialogTest, CancelAfterAddingEditingAndRemovingLeavesEverythingAsItWas)
+{
+    const std::string text = Styled(Folder("a"), Folder("b"));
+    Start(text);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.StringGrid->SetRow(1);
+        Type(dialog, ProfileField::TileSize, "64");
+        dialog.DuplicateBtn->click();
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 3), "First copy");
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 3), "64");
+        dialog.StringGrid->SetRow(2);
+        services.answers.push_back(true);
+        dialog.RemoveBtn->click();
+        dialog.AddBtn->click();
+        dialog.CancelBtn->click();
+    });
+    ASSERT_EQ(GameCount, 2);
+    EXPECT_EQ(GameTable[0].TileSize, 4);
+    EXPECT_EQ(GameTable[1].Name, "Second");
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(Column(*dialog.StringGrid, 0), (std::vector<std::string>{"Game", "First", "Second"}));
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 1), "4");
+        dialog.CancelBtn->click();
+    });
+    const auto written = fs::last_write_time(ini);
+    form.reset();
+    EXPECT_EQ(ReadText(ini), text);
+    EXPECT_EQ(fs::last_write_time(ini), written);
+}
+
+TEST_F(SettingsDialogTest, GuessFromFilesFillsTheFieldsTheModderChose)
+{
+    Start(ThreeGames());
+    // A folder with a tileset of 4 x 2 tiles of 16 pixels and a 3 x 2 map of 2-byte entries.
+    fs::create_directories(dir.Path() / "g" / "map");
+    WriteBmp((dir.Path() / "g" / "tiles.bmp").string(), 64, 32, 24, [](int x, int) { return x * 4u; });
+    WriteBytes((dir.Path() / "g" / "map" / "index.tbl").string(), {0, 0, 7, 0, 3, 0, 5, 0, 1, 0, 2, 0});
+    WhileOpen([&](TSettingsFrm& dialog) {
+        dialog.AddBtn->click();
+        Type(dialog, ProfileField::Name, "Guessed");
+        services.folderAnswers.push_back(Folder("g"));
+        services.choiceAnswers.push_back(std::nullopt);  // Cancel changes nothing
+        dialog.GuessBtn->click();
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 4), "32");
+        services.folderAnswers.push_back(Folder("g"));
+        services.choiceAnswers.push_back(0);
+        dialog.GuessBtn->click();
+        ASSERT_EQ(services.choicesOffered.size(), 2u);
+        EXPECT_EQ(services.choicesOffered[1].front().rfind("TileSize 16, map ", 0), 0u)
+            << services.choicesOffered[1].front();
+        EXPECT_EQ(dialog.StringGrid->Cell(0, 4), "Guessed");
+        EXPECT_EQ(dialog.StringGrid->Cell(1, 4), Folder("g"));
+        EXPECT_EQ(dialog.StringGrid->Cell(2, 4), "16");
+        EXPECT_EQ(dialog.StringGrid->Cell(5, 4), "4");
+        EXPECT_EQ(dialog.StringGrid->Cell(6, 4), "2");
+        EXPECT_EQ(dialog.StringGrid->Cell(8, 4), "2");
+        EXPECT_EQ(std::stoi(dialog.StringGrid->Cell(3, 4)) * std::stoi(dialog.StringGrid->Cell(4, 4)), 6);
+        EXPECT_TRUE(dialog.OKBtn->isEnabled());
+        dialog.OKBtn->click();
+    });
+    ASSERT_EQ(GameCount, 4);
+    EXPECT_EQ(GameTable[3].TileSize, 16);
 }
 
 }  // namespace

@@ -57,6 +57,17 @@ void FakeServices::ShowErrorReport(QWidget*, const std::string& message)
     errors.push_back({ErrorReportText(message), BusyCursorShown()});
 }
 
+std::optional<int> FakeServices::Choose(QWidget*, const std::string&, const std::string&,
+                                        const std::vector<std::string>& lines)
+{
+    choicesOffered.push_back(lines);
+    if (choiceAnswers.empty())
+        return std::nullopt;
+    const std::optional<int> chosen = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return chosen;
+}
+
 bool FakeServices::Ask(QWidget*, const std::string& question)
 {
     questions.push_back(question);

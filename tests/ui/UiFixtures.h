@@ -28,7 +28,9 @@ public:
     std::vector<Shown> messages, errors;            // errors hold the report text
     std::deque<bool> answers;                       // to the questions; none left: No, the default
     std::vector<std::string> questions;
-    std::vector<std::string> reportCsv;  // a save report's text goes to messages, its CSV here
+    std::vector<std::string> reportCsv;            // a save report's text goes to messages, its CSV here
+    std::deque<std::optional<int>> choiceAnswers;  // none left: Cancel
+    std::vector<std::vector<std::string>> choicesOffered;
 
     std::optional<std::string> OpenFileName(QWidget*, const std::string& lastFileName) override;
     std::optional<std::string> SaveFileName(QWidget*, const std::string& lastFileName) override;
@@ -36,6 +38,8 @@ public:
     void ShowMessage(QWidget*, const std::string& text) override;
     void ShowErrorReport(QWidget*, const std::string& message) override;
     bool Ask(QWidget*, const std::string& question) override;
+    std::optional<int> Choose(QWidget*, const std::string& title, const std::string& label,
+                              const std::vector<std::string>& lines) override;
     void ShowSaveReport(QWidget*, const std::string& text, const std::string& csv) override;
 };
 
