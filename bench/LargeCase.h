@@ -17,7 +17,13 @@ constexpr int TileSize = 32, MapWidth = 592, MapHeight = 228, TilesWidth = 64, T
 
 inline TGameInfo LargeProfile(bool indexed = true)
 {
-    return test::Named(test::GameProfile(TileSize, MapWidth, MapHeight, TilesWidth, TilesHeight, indexed, IndexSize),
+    return test::Named(test::GameProfile({.TileSize = TileSize,
+                                          .MapWidth = MapWidth,
+                                          .MapHeight = MapHeight,
+                                          .TilesWidth = TilesWidth,
+                                          .TilesHeight = TilesHeight,
+                                          .IndexTable = indexed,
+                                          .IndexSize = IndexSize}),
                        "Large", "");
 }
 

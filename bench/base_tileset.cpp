@@ -102,8 +102,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const Inputs in;
-    std::printf("map-to-tiles, large case, whole file-to-file job; medians of %d rounds, jobs taken in turn\n",
-                rounds);
+    std::printf("map-to-tiles, large case, whole file-to-file job; medians of %d rounds, jobs taken in turn\n", rounds);
     for (const int bits : {8, 24}) {
         if (argc > 2 && std::atoi(argv[2]) != bits)
             continue;

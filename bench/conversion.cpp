@@ -151,8 +151,8 @@ void BM_TilesToMapFloorWithRaster(benchmark::State& state)
     const int bits = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Map(bits));
     for (auto _ : state)
-        CopyFloorWithRaster({Inputs().Tiles(bits), Inputs().index}, output, Inputs().Out("map-out.bmp"), bits,
-                            MapWidth, MapHeight);
+        CopyFloorWithRaster({Inputs().Tiles(bits), Inputs().index}, output, Inputs().Out("map-out.bmp"), bits, MapWidth,
+                            MapHeight);
 }
 
 void BM_MapToTiles(benchmark::State& state)
@@ -175,8 +175,8 @@ void BM_MapToTilesFloorWithRaster(benchmark::State& state)
     const int bits = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(bits));
     for (auto _ : state)
-        CopyFloorWithRaster({Inputs().Map(bits), Inputs().index}, output, Inputs().Out("tiles-out.bmp"), bits,
-                            MapWidth, MapHeight);
+        CopyFloorWithRaster({Inputs().Map(bits), Inputs().index}, output, Inputs().Out("tiles-out.bmp"), bits, MapWidth,
+                            MapHeight);
 }
 
 // 24-bit map to an 8-bit tileset: every pixel takes the nearest colour of the table.
@@ -200,16 +200,15 @@ void BM_MapToTilesSequentialFloorWithRaster(benchmark::State& state)
     const int bits = static_cast<int>(state.range(0));
     const std::vector<std::uint8_t> output = ReadWholeFile(Inputs().Tiles(8));
     for (auto _ : state)
-        CopyFloorWithRaster({Inputs().Map(bits)}, output, Inputs().Out("tiles-out.bmp"), bits, MapWidth,
-                            MapHeight);
+        CopyFloorWithRaster({Inputs().Map(bits)}, output, Inputs().Out("tiles-out.bmp"), bits, MapWidth, MapHeight);
 }
 
 // Writing hundreds of megabytes into the page cache varies a lot from run to run:
 // each case is measured three times and the median is compared.
 #define TESSELVAR_TIMING ->Unit(benchmark::kMillisecond)->Iterations(4)->Repetitions(3)->ReportAggregatesOnly(true)
-#define TESSELVAR_CASE(name, ...)                                    \
-    BENCHMARK(name##Floor)->__VA_ARGS__ TESSELVAR_TIMING;           \
-    BENCHMARK(name##FloorWithRaster)->__VA_ARGS__ TESSELVAR_TIMING; \
+#define TESSELVAR_CASE(name, ...)                                                                                      \
+    BENCHMARK(name##Floor)->__VA_ARGS__ TESSELVAR_TIMING;                                                              \
+    BENCHMARK(name##FloorWithRaster)->__VA_ARGS__ TESSELVAR_TIMING;                                                    \
     BENCHMARK(name)->__VA_ARGS__ TESSELVAR_TIMING
 TESSELVAR_CASE(BM_TilesToMap, Arg(8)->Arg(24));
 TESSELVAR_CASE(BM_MapToTiles, Arg(8)->Arg(24));
@@ -240,8 +239,7 @@ public:
             const auto withRaster = milliseconds_.find(name.substr(0, slash) + "FloorWithRaster" + name.substr(slash));
             if (floor != milliseconds_.end() && withRaster != milliseconds_.end())
                 std::printf("  %-28s %6.0f ms: floor %6.0f ms %5.2fx; with raster %6.0f ms %5.2fx\n", name.c_str(),
-                            time, floor->second, time / floor->second, withRaster->second,
-                            time / withRaster->second);
+                            time, floor->second, time / floor->second, withRaster->second, time / withRaster->second);
         }
     }
 
@@ -269,8 +267,7 @@ std::vector<MemoryCase> MemoryCases()
     const std::size_t index = static_cast<std::size_t>(MapWidth) * MapHeight * IndexSize;
     std::vector<MemoryCase> cases;
     for (const int bits : {8, 24}) {
-        const std::size_t rasters =
-            RasterBytes(bits, MapWidth, MapHeight) + RasterBytes(bits, TilesWidth, TilesHeight);
+        const std::size_t rasters = RasterBytes(bits, MapWidth, MapHeight) + RasterBytes(bits, TilesWidth, TilesHeight);
         cases.push_back({"tiles-to-map", TilesToMapCase, bits, rasters + index});
         cases.push_back({"map-to-tiles", MapToTilesCase, bits, rasters + index});
     }

@@ -82,8 +82,8 @@ void WriteTileset(const std::string& file, int bits)
         for (int x = 0; x < width * bits / 8; ++x)
             bytes[static_cast<std::size_t>(offset) + static_cast<std::size_t>(y) * stride + x] =
                 static_cast<std::uint8_t>((x / 3) ^ (y * 5));
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteGame(const fs::path& dir)
@@ -148,8 +148,8 @@ int Run(int bits, int argc, char** argv)
             std::printf("  peak after the first load: %.1f MiB (%.1f MiB before the window; rasters %.1f MiB)\n",
                         PeakMiB(), baseline, (mapBytes + tilesBytes) / 1048576.0);
     }
-    std::printf("  Load Tileset to map painted: first %.3f s, then %.3f s and %.3f s (%.2fx floor at best)\n",
-                loads[0], loads[1], loads[2], *std::min_element(loads.begin(), loads.end()) / floor);
+    std::printf("  Load Tileset to map painted: first %.3f s, then %.3f s and %.3f s (%.2fx floor at best)\n", loads[0],
+                loads[1], loads[2], *std::min_element(loads.begin(), loads.end()) / floor);
     std::printf("  peak after three loads: %.1f MiB (the old map stays until the new one is in place)\n", PeakMiB());
 
     double worstZoom = 0;

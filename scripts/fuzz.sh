@@ -2,14 +2,14 @@
 # Builds the libFuzzer fuzzers of tests/fuzz with clang and runs each for a fixed time
 # on its seeds:  bash scripts/fuzz.sh [seconds per fuzzer, default 30] [fuzzer names...]
 # Seeds: tests/fuzz/corpus/<name>, plus the BMP Suite of the public corpora for the BMP
-# fuzzer, read in place. What a run adds is kept in build-fuzz/corpus/<name>; a finding
+# fuzzer and the PNG test pictures for the PNG fuzzer, read in place. What a run adds is kept in build-fuzz/corpus/<name>; a finding
 # is written to build-fuzz/findings/ and ends the script with status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 
-packages=(clang-14 libclang-rt-14-dev cmake make libcli11-dev)
+packages=(clang-14 libclang-rt-14-dev cmake make pkg-config libcli11-dev libspng-dev zlib1g-dev)
 bash scripts/install-packages.sh "${packages[@]}"
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
@@ -35,6 +35,11 @@ for name in "${targets[@]}"; do
   seeds=("tests/fuzz/corpus/$name")
   if [ "$name" = bmp ] && [ -d "$corpora/bmpsuite" ]; then
     while IFS= read -r dir; do seeds+=("$dir"); done < <(find "$corpora/bmpsuite" -type f -name '*.bmp' -printf '%h\n' | sort -u)
+  fi
+  if [ "$name" = png ]; then
+    for dir in "$corpora/pngsuite" "$corpora/png-test" "$corpora/png-test/crashers"; do
+      [ -d "$dir" ] && seeds+=("$dir")
+    done
   fi
   echo "== fuzz_$name: $seconds s"
   if ! TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -36,6 +36,17 @@ elif [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   exit 1
 fi
 
+# ---- libspng for Windows (PNG maps): the static library of ../shared/windows-qt, linked with zlib ----
+spng_tarball=$root/../shared/windows-qt/libspng-0.7.3-mingw64.tar.xz
+spng=$out/libspng-0.7.3-mingw64
+if [ ! -f "$spng/lib/libspng_static.a" ] || [ "$spng_tarball" -nt "$spng/.unpacked" ]; then
+  [ -f "$spng_tarball" ] || { echo "The static libspng for Windows is missing: $spng_tarball" >&2; exit 1; }
+  echo "Unpacking $spng_tarball"
+  rm -rf "$spng"
+  tar -C "$out" -xJf "$spng_tarball"   # holds the folder libspng-0.7.3-mingw64
+  touch "$spng/.unpacked"
+fi
+
 # ---- The option parser: its headers alone ----
 # The host's CLI11 package would bring -isystem /usr/include along, and the cross compiler would then take
 # glibc's headers: give it a prefix of its own that holds only include/CLI.
@@ -49,6 +60,7 @@ cmake -S . -B "$out/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DTESSELVAR_TESTS=OFF -DTESSELVAR_UI=$ui \
   -DCLI11_DIR="$cli11/share/cmake/CLI11" \
+  -DTESSELVAR_SPNG_STATIC_DIR="$spng" -DZLIB_USE_STATIC_LIBS=ON \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   >/dev/null
 targets=(tesselvar-convert)

@@ -5,7 +5,7 @@
 #     write the same map as the Linux build (its converter, and its window driven the same way); the settings
 #     file written at exit is CR LF, holds the demo's full folder, and the Linux build reads it;
 #   - a program file of another name reads and writes the settings file of that name (name minus "exe" plus "ini");
-#   - tesselvar-convert.exe gives the same files, output and exit status as the Linux build, for both demo
+#   - tesselvar-convert.exe gives the same files (BMP and PNG maps), output and exit status as the Linux build, for both demo
 #     profiles (the indexed one reads demo\map\index.tbl through a backslash path);
 #   - the index table is read while another program holds it open for writing (and fails while it is held
 #     exclusively).
@@ -254,6 +254,10 @@ both --settings games.ini --game "Demo Island" map-to-tiles island.bmp tiles-bac
 both --settings games.ini --game "demo island sequential" tiles-to-map demo/tiles_sequential.bmp island-seq.bmp
 both --settings games.ini --game "Demo Island Sequential" map-to-tiles island-seq.bmp tiles-seq-back.bmp
 same_files island.bmp tiles-back.bmp island-seq.bmp tiles-seq-back.bmp
+# PNG maps: written and read by the static libspng with zlib, the same bytes as the Linux build's.
+both --settings games.ini --game "Demo Island" tiles-to-map demo/tiles.bmp island.png
+both --settings games.ini --game "Demo Island" map-to-tiles island.png tiles-png-back.bmp
+same_files island.png tiles-png-back.bmp
 both --settings games.ini --game "No Such Game" tiles-to-map demo/tiles.bmp never.bmp
 both --settings games.ini --game "Demo Island" tiles-to-map missing.bmp never.bmp
 

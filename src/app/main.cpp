@@ -1,7 +1,7 @@
 // Start-up: the main window first (it loads the profiles), then the About box and
 // the settings dialog hidden; at the end, destroying the main window saves the profiles.
-#include "ui/About.h"
 #include "ui/Main.h"
+#include "ui/About.h"
 #include "ui/Settings.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "cli/CliCommand.h"
 
-#include "conversion/MissingIndex.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/ProgramPath.h"
@@ -39,16 +39,16 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
     throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
 }
 
-ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&))
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction)
 {
     const std::vector<TGameInfo> games = LoadGames(options);
     if (games.empty())
         throw Error(NoGameMessage(SettingsFile(options)));
     const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
-    std::optional<std::string> indexPath = IndexTableFor(game, kindOf(game));
-    if (!indexPath)
+    std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan)
         throw Error(MissingIndexMessage(game));
-    return {game, std::move(*indexPath)};
+    return *std::move(plan);
 }
 
 void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs)
@@ -68,9 +68,9 @@ void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<Co
     }
 }
 
-std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup)
+std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionPlan& plan)
 {
-    return {{"the settings file", SettingsFile(options)}, {"the game's index table", setup.indexPath}};
+    return {{"the settings file", SettingsFile(options)}, {"the game's index table", plan.IndexFile()}};
 }
 
 void Refuse(const ReplaceFinding& finding)

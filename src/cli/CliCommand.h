@@ -2,6 +2,7 @@
 // settings file and the lookup of a profile by name.
 #pragma once
 
+#include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "profiles/GameInfo.h"
@@ -35,17 +36,11 @@ std::vector<TGameInfo> LoadGames(const CliOptions& options);
 // The profile of that name (ASCII letter case ignored); raises Error when there is none.
 const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string& name, const CliOptions& options);
 
-// The profile a conversion uses and the index table it reads (empty for a sequential profile).
-struct ConversionSetup {
-    TGameInfo game;
-    std::string indexPath;
-};
-
-// Chooses the profile by --game (else the first) and checks it as the window does
-// before the conversion that kindOf names for it. Raises Error when there is no such
-// profile, when the profile is refused, or, with the window's missing-index text, when
-// its index table is not there.
-ConversionSetup PrepareConversion(const CliOptions& options, ConversionKind (*kindOf)(const TGameInfo&));
+// The plan of a conversion in this direction with the profile of --game (else the
+// first), made as the window makes it. Raises Error when there is no such profile,
+// when the profile is refused, or, with the window's missing-index text, when its
+// index table is not there.
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction);
 
 // A file a command reads or writes, with the name the user knows it by ("MAP", "--report").
 struct CommandFile {
@@ -61,7 +56,7 @@ void RefuseOverlaps(const std::vector<CommandFile>& inputs, const std::vector<Co
 
 // The inputs every conversion reads besides its picture: the settings file and the
 // profile's index table, if it has one.
-std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionSetup& setup);
+std::vector<CommandFile> ProfileInputs(const CliOptions& options, const ConversionPlan& plan);
 
 // The refusal to destroy a file of another kind: what it is, and that --force replaces it.
 [[noreturn]] void Refuse(const ReplaceFinding& finding);

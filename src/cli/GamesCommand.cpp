@@ -4,8 +4,8 @@
 #include "profiles/ProfileGuess.h"
 
 #include <iomanip>
-#include <memory>
 #include <iostream>
+#include <memory>
 
 namespace tesselvar::cli {
 

@@ -1,7 +1,8 @@
 #include "cli/Commands.h"
 #include "cli/TerminalProgress.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/ProfileChecks.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -17,10 +18,10 @@ namespace {
 struct MapToTilesArgs {
     std::string map;
     std::string tileset;
-    std::string base;    // --base: the tileset to start from; empty: the output file, if it is one
-    bool noBase = false;  // --no-base: cut the map into a new tileset
-    std::string report;  // --report: CSV of the tiles painted differently in different cells
-    bool force = false;  // --force: replace a TILESET that is not a tileset of the game's size
+    std::string base;      // --base: the tileset to start from; empty: the output file, if it is one
+    bool noBase = false;   // --no-base: cut the map into a new tileset
+    std::string report;    // --report: CSV of the tiles painted differently in different cells
+    bool force = false;    // --force: replace a TILESET that is not a tileset of the game's size
     bool anySize = false;  // --any-size: cut a MAP that is not of the game's map size
 };
 
@@ -46,9 +47,9 @@ BaseTileset ChooseBase(const TGameInfo& game, const MapToTilesArgs& args)
 }
 
 // Every file the command reads and writes differ, but the tileset may be written over its own base.
-void RefuseMapToTilesOverlaps(const CliOptions& options, const ConversionSetup& setup, const MapToTilesArgs& args)
+void RefuseMapToTilesOverlaps(const CliOptions& options, const ConversionPlan& plan, const MapToTilesArgs& args)
 {
-    std::vector<CommandFile> inputs = ProfileInputs(options, setup);
+    std::vector<CommandFile> inputs = ProfileInputs(options, plan);
     inputs.push_back({"MAP", args.map});
     if (!args.base.empty() && !SameFile(args.base, args.tileset))
         inputs.push_back({"--base", args.base});
@@ -80,22 +81,23 @@ void WriteReportCsv(const SaveReport& report, ReplacingFileWriter& writer)
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
-    const ConversionSetup setup = PrepareConversion(options, MapToTilesKind);
-    RefuseMapToTilesOverlaps(options, setup, args);
-    CheckFiles(setup.game, args);
+    const ConversionPlan plan = PlanFromOptions(options, Direction::MapToTiles);
+    const TGameInfo& game = plan.Profile();
+    RefuseMapToTilesOverlaps(options, plan, args);
+    CheckFiles(game, args);
     const std::unique_ptr<ReplacingFileWriter> reportWriter = OpenReport(args.report);
     OutOfTilesCount messages;
     SaveReport report;
     {
-        const BaseTileset base = ChooseBase(setup.game, args);
+        const BaseTileset base = ChooseBase(game, args);
         TerminalProgress progress;
-        report = StreamMapToTiles(setup.game, args.map, args.tileset, setup.indexPath, base, progress, messages);
+        report = StreamMapToTiles(plan, args.map, args.tileset, base, progress, messages);
     }
-    messages.Report(setup.game, stderr);
+    messages.Report(game, stderr);
     // A tileset without pixels writes no file; success would say the file was written.
-    if (!TilesetHasPixels(setup.game))
-        NothingWritten(args.tileset, "the game profile \"" + setup.game.Name + "\" makes a tileset without pixels (" +
-                                         "TilesWidth " + std::to_string(setup.game.TilesWidth) + ")");
+    if (!TilesetHasPixels(game))
+        NothingWritten(args.tileset, "the game profile \"" + game.Name + "\" makes a tileset without pixels (" +
+                                         "TilesWidth " + std::to_string(game.TilesWidth) + ")");
     for (const std::string& sentence : ReportSentences(report))
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);
@@ -110,10 +112,11 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
     CLI::App* command = app.add_subcommand("map-to-tiles", "Cut a whole-map picture back into a tileset, as Load Map "
                                                            "and Save As Tileset do in the window");
     auto args = std::make_shared<MapToTilesArgs>();
-    command->add_option("MAP", args->map, "Map BMP file to read")->required();
-    command->add_option("TILESET", args->tileset,
-                        "Tileset BMP file to write; when it is already a tileset of the game's size, what the map "
-                        "leaves unchanged is kept from it")
+    command->add_option("MAP", args->map, "Map picture to read (BMP or PNG, by its extension)")->required();
+    command
+        ->add_option("TILESET", args->tileset,
+                     "Tileset BMP file to write; when it is already a tileset of the game's size, what the map "
+                     "leaves unchanged is kept from it")
         ->required();
     CLI::Option* base = command->add_option(
         "--base", args->base, "Tileset to keep what the map leaves unchanged from, in place of TILESET's old content");

@@ -1,6 +1,6 @@
 #include "cli/TerminalProgress.h"
 
-#include "conversion/ProfileConversion.h"
+#include "conversion/ProfileChecks.h"
 
 #include <algorithm>
 #include <limits>
@@ -52,15 +52,10 @@ void TerminalProgress::StepBy(std::uint64_t count)
     Draw();
 }
 
-void TerminalProgress::SetPosition(std::int32_t position)
-{
-    position_ = position;
-    // Position 0 at the end of a conversion: the bar has done its work.
-    if (position == 0)
-        EndLine();
-    else
-        Draw();
-}
+// Not drawn: a conversion sets 0 only as it ends, and the bar's last line keeps the work done.
+void TerminalProgress::SetPosition(std::int32_t position) { position_ = position; }
+
+void TerminalProgress::Finished() { EndLine(); }
 
 void TerminalProgress::Draw()
 {

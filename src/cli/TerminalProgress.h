@@ -24,6 +24,7 @@ public:
     void StepIt() override;
     void SetPosition(std::int32_t position) override;
     void StepBy(std::uint64_t count) override;  // drawn once
+    void Finished() override;                   // ends the bar's line
 
 private:
     void Draw();

@@ -1,7 +1,11 @@
 // The pairs a walk names, kept in walk order and found again a row of cells at a
-// time: the conversions that read or write the map band by band take each band's
-// cells together, and still know every pair's place in the walk (the tie-break).
+// time: the one structure of pairs of every conversion. Those that read or write the
+// map band by band take each band's cells together, and still know every pair's place
+// in the walk (the tie-break); tiles-to-map in memory copies a batch of pairs row of
+// cells by row of cells, which fills the map front to back.
 #pragma once
+
+#include "platform/Limits.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,13 +27,26 @@ public:
         grouped_ = false;
     }
 
-    // Room for count pairs, made before the walk (at most 2^24 at once: more grow as they come).
+    // Room for count pairs, made before the walk (at most the limit's reservedPairs at
+    // once: more grow as they come).
     void Reserve(std::uint64_t count)
     {
-        pairs_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, 1u << 24)));
+        pairs_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, CurrentLimits().reservedPairs)));
     }
 
     std::size_t Size() const { return pairs_.size(); }
+    // How many rows of cells the pairs reach into: InRow(row) is empty from this row on.
+    std::int32_t Rows() const
+    {
+        Group();
+        return rowStart_.empty() ? 0 : static_cast<std::int32_t>(rowStart_.size() - 1);
+    }
+    // Forgets every pair (a batch made), keeping the room.
+    void Clear()
+    {
+        pairs_.clear();
+        grouped_ = false;
+    }
     const CellPair& operator[](std::size_t place) const { return pairs_[place]; }
 
     // The places of the pairs in row of cells `row`, in walk order (column by column).
@@ -51,7 +68,7 @@ public:
     }
 
 private:
-    // A stable counting sort by row of cells, made once after the walk.
+    // A stable counting sort by row of cells, made when rows are first asked for after pairs were added.
     void Group() const
     {
         if (grouped_)

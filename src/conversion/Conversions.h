@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conversion/BaseTileset.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "conversion/SaveReport.h"
 #include "platform/Picture.h"
@@ -11,20 +12,26 @@
 
 namespace tesselvar {
 
-// Builds the map picture from a tileset file. MapHandle receives the new map
-// raster as soon as it exists; the returned picture holds the same raster.
-Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName,
-                          const std::string& IndexFileName, RasterHandle& MapHandle,
-                          ProgressDisplay& progress);
-Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFileName,
-                             RasterHandle& MapHandle, ProgressDisplay& progress, MessageSink& messages);
+// Builds the map picture from a tileset file, through the plan's walk (a plan of
+// Direction::TilesToMap). mapHandle receives the new map raster as soon as it
+// exists; the returned picture holds the same raster.
+Picture TilesToMap(const ConversionPlan& plan, const std::string& tilesFile, RasterHandle& mapHandle,
+                   ProgressDisplay& progress, MessageSink& messages);
 
-// Cuts the shown map picture into a tileset and writes it as a BMP file. With a
-// base (one of the profile's tileset size) the tileset starts as the base and
-// each tile takes its last cell that differs from the base, in the base's format;
-// when no tile changes and the base is the file to write, the file is left as it
-// is. The report tells of tiles painted differently in different cells and of
-// colours the base cannot hold.
+// Cuts the shown map picture into a tileset through the plan's walk (a plan of
+// Direction::MapToTiles) and writes it as a BMP file. With a base (one of the
+// profile's tileset size) the tileset starts as the base and each tile takes its
+// last cell that differs from the base, in the base's format; when no tile changes
+// and the base is the file to write, the file is left as it is. The report tells of
+// tiles painted differently in different cells and of colours the base cannot hold.
+SaveReport MapToTiles(const ConversionPlan& plan, const Picture& shownMap, const std::string& tilesFile,
+                      const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages);
+
+// The design's four routines: each makes its plan, checked, and runs the conversion.
+Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName, const std::string& IndexFileName,
+                          RasterHandle& MapHandle, ProgressDisplay& progress);
+Picture TilesToMapSequential(const TGameInfo& game, const std::string& TilesFileName, RasterHandle& MapHandle,
+                             ProgressDisplay& progress, MessageSink& messages);
 SaveReport MapToTilesIndexed(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,
                              const std::string& IndexFileName, const BaseTileset& base, ProgressDisplay& progress);
 SaveReport MapToTilesSequential(const TGameInfo& game, const Picture& shownMap, const std::string& TilesFileName,

@@ -1,6 +1,7 @@
 // The square copies of tiles onto map cells, gathered as the walk names them and
-// made a batch at a time in an order that suits memory: each cell is named at
-// most once, so the result is that of copying in the walk's own order.
+// made a batch at a time row of cells by row of cells, which fills the map raster
+// front to back instead of a column at a time: each cell is named at most once, so
+// the result is that of copying in the walk's own order.
 #pragma once
 
 #include "conversion/CellPairs.h"
@@ -9,27 +10,25 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace tesselvar {
 
 class CopyBatch {
 public:
-    static constexpr std::size_t Capacity = std::size_t{1} << 16;
-
     CopyBatch(const TGameInfo& game, const Raster& tiles, Raster& map);
 
-    // One pair of the walk; copies the batch when it is full.
+    // One pair of the walk; copies the batch when it holds the limit's copyBatchPairs.
     void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow);
 
     // Makes every copy gathered so far.
     void Flush();
 
 private:
-    TGameInfo game_;
+    const TGameInfo& game_;  // the plan's profile, which outlives the batch
     const Raster& tiles_;
     Raster& map_;
-    std::vector<CellPair> pairs_;
+    std::size_t capacity_;
+    CellPairs pairs_;
 };
 
 }  // namespace tesselvar

@@ -1,27 +1,28 @@
 // What Save As Tileset makes of the map cells: which cell each tile takes, which
 // tiles were painted differently in different cells, and, over a base tileset,
-// which cells the modder changed at all.
-//
-// Without a base every cell the map picture reaches counts as painted; each pixel
-// of a tile takes the last cell, in the walk's order, that covers it. With a base
-// the tileset starts as the base; a cell counts as painted when its colours differ
-// from its tile in the base, and each tile takes its last painted cell, written in
-// the base's format (nearest colours, counted when inexact). Either way, painted
-// cells of one tile that differ from each other are reported.
+// which cells the modder changed at all. It gives each cell to three units in turn:
+// the differences (CellDifferences.h: from the base, and between painted cells of
+// one tile), and the policy that decides what each tile takes (TilePolicies.h:
+// without a base the last cell, over a base the last painted cell). Tiles are
+// compared and kept in the stacked layout (StackedTiles.h).
 //
 // The map's pixels come a row of cells at a time, in any order of rows, from the
 // whole map in memory or from a band of it read from its file: the result does not
 // depend on the order, and no row is needed twice.
 #pragma once
 
+#include "conversion/CellBlocks.h"
+#include "conversion/CellDifferences.h"
 #include "conversion/CellPairs.h"
 #include "conversion/SaveReport.h"
+#include "conversion/StackedTiles.h"
+#include "conversion/TilePolicies.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace tesselvar {
@@ -36,7 +37,10 @@ public:
     void Reserve(std::uint64_t count) { pairs_.Reserve(count); }
 
     // One pair of the walk, in cell order.
-    void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow);
+    void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow)
+    {
+        pairs_.Add(mapColumn, mapRow, tileColumn, tileRow);
+    }
 
     // After the walk, every row of cells from 0 up to CellRows() must be given once.
     std::int32_t CellRows() const;
@@ -51,46 +55,21 @@ public:
     bool TilesChanged() const { return changed_; }
 
 private:
-    struct Point {
-        std::int32_t X = 0, Y = 0;
-    };
-    struct Region {  // a part of a cell's square, as offsets from its corner
-        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool Empty() const { return x0 >= x1 || y0 >= y1; }
-    };
-    // A square splits into up to four blocks at the width and height of the map's
-    // last, cut-off, column and row of cells: every cell covers whole blocks.
-    static constexpr int Blocks = 4;
-    Region InsideMap(const CellPair& p) const;
-    Region Block(int block) const;
-    unsigned BlocksOf(const Region& inside) const;
-    std::int64_t TileOf(const CellPair& p) const;  // index into the tiles raster's squares, -1 when outside
-    Raster StackedTiles(const Raster& like) const;
-    bool Stacked() const;
-    Point StackedCorner(std::int64_t tile) const;
     void Prepare();
-    void WriteWinners();
 
     TGameInfo game_;
     Raster map_;  // size and format only
-    Raster& tiles_;
+    const Raster& tiles_;
     const Raster* base_;
-    std::int64_t tileColumns_;
-    std::int64_t tileRows_;
-    Point cut_;  // width and height of the cut-off cells; TileSize when none is cut off
+    StackedLayout layout_;
+    CellBlocks blocks_;
     CellPairs pairs_;
+    std::unique_ptr<TilePolicy> policy_;
     bool prepared_ = false;
-    bool compared_ = false;             // some tile has more than one cell: painted cells are compared
-    std::vector<bool> painted_;         // per pair
-    std::vector<std::int64_t> winner_;  // per tile: its last painted cell, -1
-    std::vector<std::array<std::int64_t, Blocks>> blockOwner_;  // without a base: per block, its last cell
-    std::vector<std::uint8_t> seen_;     // per tile, a bit per block: a painted cell has been kept in refs_
-    std::vector<std::uint8_t> differs_;  // per tile, a bit per block: painted cells differ there
-    Raster stackedBase_;                 // the base's tiles, stacked
-    Raster refs_;                        // per tile and block, the first painted cell given, in the map's format
-    Raster candidates_;                  // over a base: per tile, its last painted cell so far, in the map's format
+    std::vector<bool> painted_;                      // per pair
+    std::optional<BaseDifferences> fromBase_;        // over a base
+    std::optional<CellDifferences> betweenPainted_;  // where some tile has two cells
     bool changed_ = false;
-    SaveReport report_;
 };
 
 }  // namespace tesselvar

@@ -5,10 +5,12 @@
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Picture.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -56,8 +58,10 @@ FileLook LookAtFile(const std::string& fileName)
     if (look.Empty)
         return look;
     try {
-        const BmpRowReader reader(fileName);
-        const Raster& format = reader.Format();
+        // A PNG by its name, anything else as the BMP it may be whatever its name.
+        const std::unique_ptr<PictureRowReader> reader =
+            IsPngFileName(fileName) ? OpenPictureRows(fileName) : std::make_unique<BmpRowReader>(fileName);
+        const Raster& format = reader->Format();
         look.Picture = PictureSize{format.Width, format.Height};
         look.FirstColorBlack =
             format.BitsPerPixel > 8 || format.ColorTable.empty() || format.ColorTable.front() == RgbQuad{};

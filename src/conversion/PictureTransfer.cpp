@@ -19,7 +19,7 @@ std::int32_t Bands(std::int32_t rows) { return (rows + BandRows - 1) / BandRows;
 
 Picture LoadPictureInBands(const std::string& fileName, ProgressDisplay& progress)
 {
-    std::unique_ptr<BmpRowReader> reader = OpenPictureRows(fileName);
+    std::unique_ptr<PictureRowReader> reader = OpenPictureRows(fileName);
     return WithFileName(fileName, [&] {
         auto raster = std::make_shared<Raster>(reader->Format());
         ZeroFillPixels(*raster, raster->Stride * static_cast<std::size_t>(raster->Height));
@@ -37,7 +37,8 @@ Picture LoadPictureInBands(const std::string& fileName, ProgressDisplay& progres
             progress.StepIt();
         }
         reader.reset();
-        KeepBmpFileOrigin(fileName, *raster);
+        if (!IsPngFileName(fileName))
+            KeepBmpFileOrigin(fileName, *raster);
         progress.SetPosition(0);
         return Picture(std::move(raster));
     });
@@ -49,17 +50,17 @@ void SavePictureInBands(const Picture& picture, const std::string& fileName, Pro
     if (!raster || raster->Empty())
         return;
     WithFileName(fileName, [&] {
-        BmpRowWriter writer(*raster, fileName);
+        const std::unique_ptr<PictureRowWriter> writer = CreatePictureRows(*raster, fileName);
         progress.SetMax(Bands(raster->Height));
         progress.SetStep(1);
-        // The file holds the bottom row first.
-        for (std::int32_t end = raster->Height; end > 0;) {
-            const std::int32_t top = std::max(end - BandRows, 0);
-            writer.WriteRowsUpward(*raster, top, end - top);
-            end = top;
+        // Bands in the order the file holds its rows.
+        for (std::int32_t done = 0; done < raster->Height;) {
+            const std::int32_t count = std::min(BandRows, raster->Height - done);
+            writer->WriteRows(*raster, writer->TopDown() ? done : raster->Height - done - count, count);
+            done += count;
             progress.StepIt();
         }
-        writer.Commit();
+        writer->Commit();
         progress.SetPosition(0);
     });
 }

@@ -1,6 +1,6 @@
 #include "conversion/ProtectedFiles.h"
 
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "platform/Files.h"
 
 namespace tesselvar {

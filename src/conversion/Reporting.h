@@ -13,6 +13,8 @@ public:
     virtual void SetStep(std::int32_t step) = 0;
     virtual void StepIt() = 0;
     virtual void SetPosition(std::int32_t position) = 0;
+    // The conversion is over (after its last SetPosition(0)): nothing more comes.
+    virtual void Finished() {}
     // Exactly what count calls of StepIt() do; displays override it to do it at once.
     virtual void StepBy(std::uint64_t count)
     {
@@ -28,7 +30,13 @@ public:
     virtual void ShowMessage(const std::string& text) = 0;
 };
 
-// For callers that want neither.
+// For callers that want no messages (the indexed walk never says "Error!").
+class NoMessages final : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+// For callers that want no progress.
 class NoProgress final : public ProgressDisplay {
 public:
     void SetMax(std::int32_t) override {}

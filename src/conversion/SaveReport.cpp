@@ -51,8 +51,8 @@ std::string ConflictSentence(const std::vector<TileConflict>& conflicts)
 
 std::string InexactSentence(std::int64_t pixels, bool colorTable)
 {
-    const std::string holder = colorTable ? "the tileset's colour table does not hold"
-                                          : "the tileset's pixel format cannot hold exactly";
+    const std::string holder =
+        colorTable ? "the tileset's colour table does not hold" : "the tileset's pixel format cannot hold exactly";
     if (pixels == 1)
         return "1 pixel had a colour that " + holder + "; the nearest colour was used.";
     return std::to_string(pixels) + " pixels had colours that " + holder + "; the nearest colours were used.";

@@ -22,10 +22,10 @@ struct TileConflict {
 };
 
 struct SaveReport {
-    std::vector<TileConflict> Conflicts;  // by tile number
-    std::int64_t InexactPixels = 0;       // written as the nearest colour the tileset can hold
+    std::vector<TileConflict> Conflicts;     // by tile number
+    std::int64_t InexactPixels = 0;          // written as the nearest colour the tileset can hold
     std::vector<std::int32_t> InexactTiles;  // the tiles that hold them, by tile number
-    bool TilesetHasColorTable = true;     // words the colour sentence
+    bool TilesetHasColorTable = true;        // words the colour sentence
 
     bool Empty() const { return Conflicts.empty() && InexactPixels == 0; }
 };

@@ -15,10 +15,10 @@ void CopySquare(const TGameInfo& game, const Raster& src, std::int32_t fromColum
     const std::int64_t size = game.TileSize;
     const std::int64_t x0 = std::max<std::int64_t>({0, -std::int64_t{from.Left}, -std::int64_t{to.Left}});
     const std::int64_t y0 = std::max<std::int64_t>({0, -std::int64_t{from.Top}, -std::int64_t{to.Top}});
-    const std::int64_t x1 = std::min<std::int64_t>({size, std::int64_t{src.Width} - from.Left,
-                                                    std::int64_t{dst.Width} - to.Left});
-    const std::int64_t y1 = std::min<std::int64_t>({size, std::int64_t{src.Height} - from.Top,
-                                                    std::int64_t{dst.Height} - to.Top});
+    const std::int64_t x1 =
+        std::min<std::int64_t>({size, std::int64_t{src.Width} - from.Left, std::int64_t{dst.Width} - to.Left});
+    const std::int64_t y1 =
+        std::min<std::int64_t>({size, std::int64_t{src.Height} - from.Top, std::int64_t{dst.Height} - to.Top});
     if (x0 >= x1 || y0 >= y1)
         return;
     const Rect source{static_cast<std::int32_t>(from.Left + x0), static_cast<std::int32_t>(from.Top + y0),

@@ -1,12 +1,14 @@
 #include "conversion/StreamedConversions.h"
 
 #include "conversion/CellPairs.h"
-#include "conversion/ConversionSteps.h"
-#include "conversion/ConversionWalk.h"
+#include "conversion/MapSources.h"
 #include "conversion/PaintedCells.h"
 #include "conversion/SquareCopy.h"
-#include "platform/BmpRows.h"
+#include "conversion/TileGrid.h"
+#include "conversion/TilesetCut.h"
+#include "conversion/Walks.h"
 #include "platform/Errors.h"
+#include "platform/Picture.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,7 +35,7 @@ bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t ro
 
 // Gives the cells the map file's rows, a row of cells at a time in file order,
 // reading past rows below the last row of cells.
-void ReadCellRows(BmpRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
+void ReadCellRows(PictureRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
 {
     const Raster& format = reader.Format();
     const std::int32_t rows = cells.CellRows();
@@ -62,20 +64,20 @@ void ReadCellRows(BmpRowReader& reader, PaintedCells& cells, std::int32_t size, 
 
 }  // namespace
 
-bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, const std::string& indexPath,
-                      const std::string& MapFileName, ProgressDisplay& progress, MessageSink& messages)
+bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, const std::string& mapFile,
+                      ProgressDisplay& progress, MessageSink& messages)
 {
+    RequireDirection(plan, Direction::TilesToMap);
     return WithOutOfMemoryError([&] {
-        const TGameInfo profile = game;
-        const bool indexed = profile.IndexTable;
-        MapSources sources = LoadMapSources(profile, TilesFileName, indexed ? &indexPath : nullptr);
+        const TGameInfo& profile = plan.Profile();
+        MapSources sources = LoadMapSources(plan, tilesFile);
         const Raster& tiles = RasterOf(sources.tilesPicture);
         IndexTable& index = sources.index;
         CellPairs pairs;
-        pairs.Reserve(MostPairs(profile, indexed ? &index : nullptr, sources.reach));
+        pairs.Reserve(MostPairs(plan, index, sources.reach));
         NoProgress walkProgress;
         Walk(
-            profile, indexed ? &index : nullptr, sources.reach, walkProgress, messages,
+            plan, index, sources.reach, walkProgress, messages,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { pairs.Add(mx, my, tx, ty); },
             [] {});
         std::vector<std::uint8_t>().swap(index.Bytes);
@@ -86,42 +88,44 @@ bool StreamTilesToMap(const TGameInfo& game, const std::string& TilesFileName, c
         const std::int32_t rows = static_cast<std::int32_t>((std::int64_t{format.Height} + size - 1) / size);
         progress.SetMax(rows);
         progress.SetStep(1);
-        WithFileName(MapFileName, [&] {
-            BmpRowWriter writer(format, MapFileName);
+        WithFileName(mapFile, [&] {
+            const std::unique_ptr<PictureRowWriter> writer = CreatePictureRows(format, mapFile);
             Raster band = NewCompatibleRaster(tiles, format.Width, std::min(size, format.Height));
-            // Bottom row of cells first, as the file holds the rows.
-            for (std::int32_t row = rows - 1; row >= 0; --row) {
+            // Rows of cells in the order the file holds their rows.
+            for (std::int32_t i = 0; i < rows; ++i) {
+                const std::int32_t row = writer->TopDown() ? i : rows - 1 - i;
                 const std::int32_t height = std::min(size, format.Height - row * size);
-                if (row != rows - 1 && !CoveredWhole(profile, pairs, row, tiles))
+                if (i != 0 && !CoveredWhole(profile, pairs, row, tiles))
                     std::fill(band.Pixels.begin(), band.Pixels.end(), std::uint8_t{0});
                 for (const std::size_t k : pairs.InRow(row)) {
                     const CellPair& p = pairs[k];
                     CopySquare(profile, tiles, p.tileColumn, p.tileRow, band, p.mapColumn, 0);
                 }
-                writer.WriteRowsUpward(band, 0, height);
+                writer->WriteRows(band, 0, height);
                 progress.StepIt();
             }
-            writer.Commit();
+            writer->Commit();
         });
         progress.SetPosition(0);
+        progress.Finished();
         return true;
     });
 }
 
-SaveReport StreamMapToTiles(const TGameInfo& game, const std::string& MapFileName, const std::string& TilesFileName,
-                            const std::string& indexPath, const BaseTileset& base, ProgressDisplay& progress,
-                            MessageSink& messages)
+SaveReport StreamMapToTiles(const ConversionPlan& plan, const std::string& mapFile, const std::string& tilesFile,
+                            const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages)
 {
+    RequireDirection(plan, Direction::MapToTiles);
     return WithOutOfMemoryError([&] {
-        const TGameInfo profile = game;
-        const bool indexed = profile.IndexTable;
-        const std::unique_ptr<BmpRowReader> reader = OpenPictureRows(MapFileName);
+        RequireTilesetFileName(tilesFile);
+        const std::unique_ptr<PictureRowReader> reader = OpenPictureRows(mapFile);
         const Raster& map = reader->Format();
         NoProgress walkProgress;
-        TilesetCut cut(profile, map, indexed ? &indexPath : nullptr, base, walkProgress, messages);
-        WithFileName(MapFileName, [&] { ReadCellRows(*reader, cut.Cells(), profile.TileSize, progress); });
-        SaveReport report = cut.Finish(TilesFileName);
+        TilesetCut cut(plan, map, base, walkProgress, messages);
+        WithFileName(mapFile, [&] { ReadCellRows(*reader, cut.Cells(), plan.Profile().TileSize, progress); });
+        SaveReport report = cut.Finish(tilesFile);
         progress.SetPosition(0);
+        progress.Finished();
         return report;
     });
 }

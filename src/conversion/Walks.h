@@ -13,12 +13,15 @@
 // differ from that walk; the order of completions and messages is the same.
 #pragma once
 
+#include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
+#include "conversion/ProfileChecks.h"
+#include "conversion/Reporting.h"
 #include "platform/Errors.h"
 #include "profiles/GameInfo.h"
-#include "conversion/TileGrid.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -63,8 +66,8 @@ struct CopyReach {
 
 // The reach of copies between a map raster and a tileset raster of these sizes in
 // pixels: every square that meets a raster, whole or in part. TileSize must be positive.
-inline CopyReach ReachOf(const TGameInfo& game, std::int64_t mapWidth, std::int64_t mapHeight,
-                         std::int64_t tilesWidth, std::int64_t tilesHeight)
+inline CopyReach ReachOf(const TGameInfo& game, std::int64_t mapWidth, std::int64_t mapHeight, std::int64_t tilesWidth,
+                         std::int64_t tilesHeight)
 {
     const std::int64_t size = game.TileSize;
     const auto squares = [size](std::int64_t pixels) { return pixels > 0 ? (pixels + size - 1) / size : 0; };
@@ -82,7 +85,7 @@ void IndexedWalk(const TGameInfo& game, const IndexTableView& table, const CopyR
                  ColumnsFn&& columnsDone)
 {
     if (game.IndexSize < 1 || game.MapHeight < 1)
-        CheckProfile(game, ConversionKind::TilesToMapIndexed);  // refuses such a profile: the walk could not advance
+        CheckProfile(game, Direction::TilesToMap, true);  // refuses such a profile: the walk could not advance
     const std::uint64_t entrySize = static_cast<std::uint64_t>(game.IndexSize);
     const std::uint64_t height = static_cast<std::uint64_t>(game.MapHeight);
     constexpr std::uint64_t columnNumbers = std::uint64_t{1} << 31;
@@ -127,15 +130,87 @@ void IndexedWalk(const TGameInfo& game, const std::uint8_t* data, std::size_t si
     });
 }
 
+// The sequential walk's tile cursor, counted in cells walked: after n cells the
+// cursor names tile n (column n mod width, row n div width, width = TilesWidth, or 1
+// when below 1). Cells that pair with nothing are passed over in one step per event
+// instead of one per cell.
+//
+// Invariants, with n = Walked():
+// - every column completion and "Error!" of the cells before n has been reported, in
+//   walk order, and none of a later cell;
+// - a column completes with the cell that brings the count to a multiple of MapHeight;
+// - the cursor wraps to the next tile row with the cell that brings the count to a
+//   multiple of width; the wrap says "Error!" when it reaches a row below TilesHeight,
+//   that is from the count width * (TilesHeight + 1) on (from the first wrap when
+//   TilesHeight is below 1);
+// - within one cell, its "Error!" comes before its column's completion;
+// - the cell whose wrap would pass tile row 2^31 - 1 (the count width * 2^31) ends the
+//   walk: neither its "Error!" nor its completion is reported.
+class SequentialCursor {
+public:
+    explicit SequentialCursor(const TGameInfo& game)
+        : width_(std::max<std::int64_t>(game.TilesWidth, 1)), height_(game.MapHeight),
+          firstMessageRow_(std::max<std::int64_t>(1, std::int64_t{game.TilesHeight} + 1)), end_(width_ << 31)
+    {}
+
+    std::int64_t Walked() const { return walked_; }
+    // The tile the cursor names: that of the cell at position Walked().
+    std::int32_t TileColumn() const { return static_cast<std::int32_t>(walked_ % width_); }
+    std::int32_t TileRow() const { return static_cast<std::int32_t>(walked_ / width_); }
+
+    // Walks on to `count` cells walked (count >= Walked()), reporting the completions
+    // (columnsDone(n), n >= 1) and messages (outOfTiles()) of the cells passed, in order.
+    // False where the walk ends on the way.
+    template <typename ColumnsFn, typename OutOfTilesFn>
+    bool WalkTo(std::int64_t count, ColumnsFn&& columnsDone, OutOfTilesFn&& outOfTiles)
+    {
+        while (walked_ < count) {
+            const std::int64_t wrap = NextMessageOrEnd();
+            if (wrap > count) {
+                CompleteTo(count, columnsDone);
+                return true;
+            }
+            CompleteTo(wrap - 1, columnsDone);
+            if (wrap == end_)
+                return false;
+            outOfTiles();
+            CompleteTo(wrap, columnsDone);
+        }
+        return true;
+    }
+
+private:
+    // The count after Walked() at which the next wrap says "Error!", or the end if it comes first.
+    std::int64_t NextMessageOrEnd() const
+    {
+        return std::min(width_ * std::max(walked_ / width_ + 1, firstMessageRow_), end_);
+    }
+
+    // Moves the count on to `count`, reporting the columns the cells passed complete.
+    template <typename ColumnsFn>
+    void CompleteTo(std::int64_t count, ColumnsFn&& columnsDone)
+    {
+        const std::int64_t columns = count / height_ - walked_ / height_;
+        if (columns > 0)
+            columnsDone(static_cast<std::uint64_t>(columns));
+        walked_ = count;
+    }
+
+    std::int64_t width_;
+    std::int64_t height_;           // MapHeight, at least 1
+    std::int64_t firstMessageRow_;  // the first tile row whose wrap says "Error!"
+    std::int64_t end_;
+    std::int64_t walked_ = 0;
+};
+
 // Tile k for the cell at position k in cell order, over the whole map. After the
 // tile cursor wraps to a row below TilesHeight, outOfTiles() is called and the walk
 // goes on. Tile rows stop at the 32-bit range: the walk ends where the cursor would
 // pass the last one. A TilesWidth below 1 moves the cursor down a row at every cell.
 //
-// Cells whose pairs lie outside the reach are passed over in one step each run:
-// the cursor is a position k (tile column k mod TilesWidth, row k div TilesWidth),
-// so the messages fall after every TilesWidth-th cell from the one that first goes
-// a row past the tileset, and completions after every MapHeight-th cell.
+// Only cells within the reach are visited one by one (SequentialCursor passes over
+// the rest): those of the columns and rows of the map in reach, before the first
+// cell whose tile lies below the tile rows in reach.
 template <typename PairFn, typename ColumnsFn, typename OutOfTilesFn>
 void SequentialWalk(const TGameInfo& game, const CopyReach& reach, PairFn&& pair, ColumnsFn&& columnsDone,
                     OutOfTilesFn&& outOfTiles)
@@ -149,52 +224,27 @@ void SequentialWalk(const TGameInfo& game, const CopyReach& reach, PairFn&& pair
         return;
     }
     const std::int64_t width = std::max<std::int64_t>(game.TilesWidth, 1);
-    const std::int64_t firstReport = std::max<std::int64_t>(1, std::int64_t{game.TilesHeight} + 1);  // in wraps
-    const std::int64_t cursorEnd = width << 31;  // the wrap that would pass tile row 2^31 - 1
-    const auto done = [&](std::int64_t count) {
-        if (count > 0)
-            columnsDone(static_cast<std::uint64_t>(count));
-    };
-    // Moves the cursor on from `from` cells walked to `to`, with the messages and
-    // completions of those cells in order; false where the walk ends.
-    const auto advance = [&](std::int64_t from, std::int64_t to) {
-        for (std::int64_t p = from; p < to;) {
-            const std::int64_t event = std::min(width * std::max(p / width + 1, firstReport), cursorEnd);
-            if (event > to) {
-                done(to / height - p / height);
-                return true;
-            }
-            done((event - 1) / height - p / height);
-            if (event == cursorEnd)
-                return false;
-            outOfTiles();
-            if (event % height == 0)
-                done(1);
-            p = event;
-        }
-        return true;
-    };
     // Pairs can only come from cells before this one: later ones take tiles below the reach.
     const std::int64_t reachedCells =
         reach.TileRows >= CopyReach::Unbounded / width ? CopyReach::Unbounded : width * reach.TileRows;
     const std::int64_t columns = std::min(mapWidth, reach.MapColumns);
     const std::int64_t rows = std::min(height, reach.MapRows);
-    std::int64_t walked = 0;
-    for (std::int64_t mx = 0; mx < columns && walked < reachedCells; ++mx) {
-        const std::int64_t end = std::min(walked + rows, reachedCells);
-        for (std::int64_t k = walked; k < end; ++k) {
-            const auto tx = static_cast<std::int32_t>(k % width);
-            const auto ty = static_cast<std::int32_t>(k / width);
-            if (reach.Reaches(mx, k - walked, tx, ty))
-                pair(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(k - walked), tx, ty);
-            if (!advance(k, k + 1))
+    SequentialCursor cursor(game);
+    for (std::int64_t mx = 0; mx < columns && cursor.Walked() < reachedCells; ++mx) {
+        const std::int64_t top = cursor.Walked();  // the column's first cell
+        const std::int64_t end = std::min(top + rows, reachedCells);
+        while (cursor.Walked() < end) {
+            const std::int64_t my = cursor.Walked() - top;
+            if (reach.Reaches(mx, my, cursor.TileColumn(), cursor.TileRow()))
+                pair(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(my), cursor.TileColumn(),
+                     cursor.TileRow());
+            if (!cursor.WalkTo(cursor.Walked() + 1, columnsDone, outOfTiles))
                 return;
         }
-        if (!advance(std::max(end, walked), walked + height))
+        if (!cursor.WalkTo(top + height, columnsDone, outOfTiles))
             return;
-        walked += height;
     }
-    advance(walked, mapWidth * height);
+    cursor.WalkTo(mapWidth * height, columnsDone, outOfTiles);
 }
 
 // The walk over every cell of the map, every pair and every column one by one.
@@ -208,6 +258,45 @@ void SequentialWalk(const TGameInfo& game, PairFn&& pair, ColumnFn&& columnDone,
                 columnDone();
         },
         outOfTiles);
+}
+
+inline const char* const OutOfTilesMessage = "Error!";
+
+// The walk of a conversion: the indexed walk over index (read from the plan's index
+// table) for an indexed plan, else the sequential walk, each passing over pairs
+// outside reach that copy nothing. The progress display steps once per completed
+// map column; before each "Error!" the copies gathered so far are made (flush).
+template <typename PairFn, typename FlushFn>
+void Walk(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach, ProgressDisplay& progress,
+          MessageSink& messages, PairFn&& pair, FlushFn&& flush)
+{
+    const TGameInfo& profile = plan.Profile();
+    progress.SetMax(profile.MapWidth);
+    progress.SetStep(1);
+    const auto columnsDone = [&](std::uint64_t columns) { progress.StepBy(columns); };
+    if (plan.Indexed()) {
+        IndexedWalk(profile, index.View(), reach, pair, columnsDone);
+        return;
+    }
+    SequentialWalk(profile, reach, pair, columnsDone, [&] {
+        flush();
+        messages.ShowMessage(OutOfTilesMessage);
+    });
+}
+
+// At most how many pairs the walk names: one per cell within reach, and no more than
+// the index table has entries or, sequential, the reach has tiles.
+inline std::uint64_t MostPairs(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach)
+{
+    const TGameInfo& profile = plan.Profile();
+    const auto cells =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapColumns, std::max(profile.MapWidth, 0))) *
+        static_cast<std::uint64_t>(std::min<std::int64_t>(reach.MapRows, std::max(profile.MapHeight, 0)));
+    const std::uint64_t entries = index.TableSize / static_cast<std::uint64_t>(std::max(profile.IndexSize, 1));
+    const std::uint64_t tiles = static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileColumns, 1 << 30)) *
+                                static_cast<std::uint64_t>(std::min<std::int64_t>(reach.TileRows, 1 << 30));
+    const std::uint64_t named = plan.Indexed() ? entries : tiles;
+    return std::min(cells, named);
 }
 
 }  // namespace tesselvar

@@ -11,8 +11,8 @@
 // the bytes the raster will take (rows padded to 4 bytes): an uncompressed
 // picture's rows must all be in the file (the last one may lack its padding);
 // an RLE picture, whose data can be tiny, is refused as not valid when its
-// raster would exceed both RleRasterFloor (64 MiB) and RleBytesPerFileByte (1024)
-// bytes per byte of the file. A byte pair of RLE data encodes at most 255
+// raster would exceed both the RLE limits of Limits.h (64 MiB, and 1024 bytes per
+// byte of the file). A byte pair of RLE data encodes at most 255
 // pixels, so no real RLE picture comes near that ratio. The colour table
 // a header claims must fit in the file, too.
 // A file that is not a regular file (a folder, FIFO, device or socket) cannot be opened.
@@ -26,6 +26,7 @@
 #pragma once
 
 #include "platform/ByteSource.h"
+#include "platform/Limits.h"
 #include "platform/Raster.h"
 
 #include <cstddef>
@@ -34,13 +35,13 @@
 
 namespace tesselvar {
 
-// The RLE limit above, and its test on a raster's padded size in bytes.
-inline constexpr std::uint64_t RleRasterFloor = std::uint64_t{64} << 20;
-inline constexpr std::uint64_t RleBytesPerFileByte = 1024;
+// The RLE limit above, on a raster's padded size in bytes.
 inline bool RleRasterAllowed(std::uint64_t rasterBytes, std::uint64_t fileBytes)
 {
-    // rasterBytes <= RleBytesPerFileByte * fileBytes, without overflow (a raster has at most 2^62 bytes).
-    return rasterBytes <= RleRasterFloor || (rasterBytes + RleBytesPerFileByte - 1) / RleBytesPerFileByte <= fileBytes;
+    const InputLimits& limits = CurrentLimits();
+    // rasterBytes <= rleBytesPerFileByte * fileBytes, without overflow (a raster has at most 2^62 bytes).
+    return rasterBytes <= limits.rleRasterFloor ||
+           (rasterBytes + limits.rleBytesPerFileByte - 1) / limits.rleBytesPerFileByte <= fileBytes;
 }
 
 // Reads a BMP image from source; raises Error with the messages above.

@@ -66,13 +66,11 @@ struct BmpLayout {
 BmpLayout ReadBmpFormat(ByteSource& source, Raster& format);
 
 // Decodes RLE8 or RLE4 data row by row in file order (bottom row first), reading it
-// from source in chunks of at most ChunkBytes, no further than dataSize bytes.
+// from source in chunks of at most the limit's rleChunkBytes, no further than dataSize bytes.
 // Runs past the row's end are cut off; deltas move forward only; what the data
 // never reaches (rows it skips, everything after its end, a run it cuts short) is 0.
 class RleDecoder {
 public:
-    static constexpr std::size_t ChunkBytes = 64 * 1024;
-
     RleDecoder(ByteSource& source, std::uint64_t dataSize, std::int32_t width, std::int32_t height, int bits,
                std::size_t stride);
     // Writes the next row (stride bytes) into row. Raises "Stream read error" when
@@ -84,18 +82,18 @@ private:
     void Step(std::uint8_t* row);   // one command of the data, its pixels into row
 
     ByteSource& source_;
-    std::uint64_t unread_;          // data bytes still in the source
+    std::uint64_t unread_;  // data bytes still in the source
     std::vector<std::uint8_t> buffer_;
-    std::size_t position_ = 0;      // next byte in buffer_
-    std::size_t end_ = 0;           // bytes held in buffer_
+    std::size_t position_ = 0;  // next byte in buffer_
+    std::size_t end_ = 0;       // bytes held in buffer_
     std::int64_t width_;
     std::int64_t height_;
     int bits_;
     std::size_t stride_;
-    std::int64_t x_ = 0;            // where the next pixel goes
-    std::int64_t r_ = 0;            // the row it goes to, counted from the bottom
-    std::int64_t next_ = 0;         // the row DecodeRow gives next, counted from the bottom
-    bool finished_ = false;         // end of bitmap, or of the data
+    std::int64_t x_ = 0;     // where the next pixel goes
+    std::int64_t r_ = 0;     // the row it goes to, counted from the bottom
+    std::int64_t next_ = 0;  // the row DecodeRow gives next, counted from the bottom
+    bool finished_ = false;  // end of bitmap, or of the data
 };
 
 }  // namespace tesselvar::bmp

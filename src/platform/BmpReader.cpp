@@ -44,7 +44,14 @@ BmpLayout ReadHeaders(ByteSource& source)
     ReadExact(source, info, 4, "info header");
     l.headerSize = LoadU32(info);
     switch (l.headerSize) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: break;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: break;
     default:
         NotValid("its info header size field is " + N(l.headerSize) +
                  "; BMP info headers are 12, 16, 40, 52, 56, 64, 108 or 124 bytes");
@@ -227,12 +234,12 @@ void ReadRows(ByteSource& source, const BmpLayout& l, Raster& raster)
     const std::size_t stride = raster.Stride;
     const std::int64_t height = l.height;
     ZeroFillPixels(raster, stride * static_cast<std::size_t>(height));
-    constexpr std::int64_t RowsPerRead = 1024;
+    const auto rowsPerRead = static_cast<std::int64_t>(std::max<std::size_t>(CurrentLimits().bmpRowsPerRead, 1));
     std::vector<ByteSource::ReadSpan> rows;
-    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(height, RowsPerRead)));
+    rows.reserve(static_cast<std::size_t>(std::min<std::int64_t>(height, rowsPerRead)));
     for (std::int64_t i = 0; i < height;) {
         rows.clear();
-        for (; i < height && static_cast<std::int64_t>(rows.size()) < RowsPerRead; ++i) {
+        for (; i < height && static_cast<std::int64_t>(rows.size()) < rowsPerRead; ++i) {
             const auto y = static_cast<std::int32_t>(l.topDown ? i : height - 1 - i);
             const std::uint64_t left = available - static_cast<std::uint64_t>(i) * stride;
             rows.push_back({raster.Row(y), static_cast<std::size_t>(std::min<std::uint64_t>(stride, left))});

@@ -1,4 +1,5 @@
 #include "platform/BmpLayout.h"
+#include "platform/Limits.h"
 #include "platform/PixelRows.h"
 
 #include <algorithm>
@@ -15,10 +16,10 @@ constexpr std::size_t LongestCommand = 2 + 256;
 
 RleDecoder::RleDecoder(ByteSource& source, std::uint64_t dataSize, std::int32_t width, std::int32_t height, int bits,
                        std::size_t stride)
-    : source_(source), unread_(dataSize), buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(dataSize, ChunkBytes))),
+    : source_(source), unread_(dataSize), buffer_(static_cast<std::size_t>(std::min<std::uint64_t>(
+                                              dataSize, std::max(CurrentLimits().rleChunkBytes, LongestCommand)))),
       width_(width), height_(height), bits_(bits), stride_(stride)
-{
-}
+{}
 
 void RleDecoder::DecodeRow(std::uint8_t* row)
 {

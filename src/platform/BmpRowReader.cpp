@@ -107,8 +107,8 @@ private:
     std::optional<bmp::RleDecoder> rle_;
     std::vector<std::uint8_t> scratch_;  // RLE rows passed over
     std::vector<ByteSource::ReadSpan> spans_;
-    std::int64_t index_ = 0;             // rows given or passed over, in file order
-    bool seek_ = false;                  // rows were passed over: the next read seeks
+    std::int64_t index_ = 0;  // rows given or passed over, in file order
+    bool seek_ = false;       // rows were passed over: the next read seeks
 };
 
 BmpRowReader::BmpRowReader(const std::string& fileName) : impl_(std::make_unique<Impl>(fileName)) {}

@@ -1,6 +1,7 @@
 #include "platform/Bmp.h"
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "platform/ReplacingFileWriter.h"
 #include "platform/SystemCauses.h"
 
@@ -17,7 +18,7 @@ public:
     {
         if (!writer_.Open())
             throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer_.SystemError()));
-        pieces_.reserve(std::min<std::size_t>(static_cast<std::size_t>(height_), RowsPerWrite) + 1);
+        pieces_.reserve(std::min<std::size_t>(static_cast<std::size_t>(height_), rowsPerWrite_) + 1);
     }
 
     void WriteRowsUpward(const Raster& rows, std::int32_t top, std::int32_t count)
@@ -37,7 +38,7 @@ public:
         do {
             if (!headersWritten_)
                 pieces_.push_back({headers_.data(), headers_.size()});
-            for (; y >= top && pieces_.size() < RowsPerWrite; --y)
+            for (; y >= top && pieces_.size() < rowsPerWrite_; --y)
                 pieces_.push_back({rows.Row(y), stride_});
             Write();
         } while (y >= top);
@@ -63,8 +64,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t RowsPerWrite = 1024;
-
     void Write()
     {
         const bool ok = writer_.WriteSpans(pieces_.data(), pieces_.size());
@@ -88,13 +87,13 @@ private:
     std::int32_t written_ = 0;
     bool headersWritten_ = false;
     bool failed_ = false;  // a write failed: nothing more goes out, Commit() refuses
+    const std::size_t rowsPerWrite_ = std::max<std::size_t>(CurrentLimits().bmpRowsPerWrite, 1);
     std::vector<ReplacingFileWriter::ByteSpan> pieces_;
 };
 
 BmpRowWriter::BmpRowWriter(const Raster& format, const std::string& fileName)
     : impl_(std::make_unique<Impl>(format, fileName))
-{
-}
+{}
 
 BmpRowWriter::~BmpRowWriter() = default;
 

@@ -45,7 +45,8 @@ std::string BmpHeaders(const Raster& raster)
         if (table.size() > (std::size_t{1} << bits))
             table.resize(std::size_t{1} << bits);
     }
-    const std::uint64_t imageSize = static_cast<std::uint64_t>(raster.Stride) * static_cast<std::uint64_t>(raster.Height);
+    const std::uint64_t imageSize =
+        static_cast<std::uint64_t>(raster.Stride) * static_cast<std::uint64_t>(raster.Height);
     const std::uint32_t offset =
         14 + infoSize + ((masks && !alpha) ? 12 : 0) + static_cast<std::uint32_t>(table.size() * 4);
     const std::uint64_t fileSize = offset + imageSize;
@@ -74,7 +75,7 @@ std::string BmpHeaders(const Raster& raster)
     }
     if (alpha) {
         PutU32(out, raster.AlphaMask);
-        PutU32(out, 0x73524742);  // colour space 'sRGB'
+        PutU32(out, 0x73524742);    // colour space 'sRGB'
         out.append(36 + 12, '\0');  // end points and gamma
     }
     for (const RgbQuad& q : table) {

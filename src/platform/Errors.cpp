@@ -63,7 +63,7 @@ std::string UnknownPictureExtension(const std::string& extensionWithoutDot)
 }
 std::string UnsupportedPictureFormat(const std::string& formatName)
 {
-    return formatName + " pictures are not supported; only BMP files can be loaded";
+    return formatName + " pictures are not supported; only BMP and PNG files can be loaded";
 }
 std::string CannotOpenFile(const std::string& fileName) { return "Cannot open file " + fileName; }
 std::string CannotCreateFile(const std::string& fileName) { return "Cannot create file " + fileName; }

@@ -68,6 +68,8 @@ std::string UnableToWrite(const std::string& fileName);
 // "Stream read error in file %s" and its write counterpart: a StreamError's text with the file named.
 std::string StreamErrorInFile(const std::string& streamError, const std::string& fileName);
 inline constexpr const char* BitmapNotValid = "Bitmap image is not valid";
+inline constexpr const char* PngNotValid = "PNG image is not valid";
+inline constexpr const char* TilesetNotPng = "Tilesets are saved as BMP files, the format the game reads";
 inline constexpr const char* StreamRead = "Stream read error";
 inline constexpr const char* StreamWrite = "Stream write error";
 inline constexpr const char* DivisionByZero = "Division by zero";

@@ -179,8 +179,7 @@ FileTooLarge::FileTooLarge(std::uint64_t size, std::uint64_t limit)
     : Error("The file is " + std::to_string(size) + " bytes long, more than the " + std::to_string(limit) +
             " bytes that are read"),
       size_(size)
-{
-}
+{}
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxSize)
 {

@@ -79,8 +79,7 @@ private:
 // Reads the whole file, opened read-only, in one read into a buffer of its exact
 // size. Raises the errors of FileReader, and FileTooLarge, before allocating,
 // for a file of more than maxSize bytes.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName,
-                                        std::uint64_t maxSize = UINT64_MAX);
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxSize = UINT64_MAX);
 
 // Reads a file of fixed-size records in order, opened read-only with shared access.
 // Raises InOutError: the system's number when open, read or close fails,

@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Limits.h"
 #include "platform/SystemCauses.h"
 #include "platform/Utf8Path.h"
 
@@ -27,10 +28,7 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-std::string Fold(std::string_view name)
-{
-    return AsciiLower(std::string(Trim(name)));
-}
+std::string Fold(std::string_view name) { return AsciiLower(std::string(Trim(name))); }
 
 // The line without its line ending.
 std::string_view Content(std::string_view line)
@@ -103,11 +101,12 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
 {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = ReadWholeFile(fileName_, IniMaxFileSize);
+        bytes = ReadWholeFile(fileName_, CurrentLimits().settingsFileBytes);
     } catch (const FileTooLarge& e) {
+        const std::uint64_t limit = CurrentLimits().settingsFileBytes;
         throw Error("The settings file " + FullPath(fileName_) + " is " + std::to_string(e.Size()) +
-                    " bytes long; settings files of more than " + std::to_string(IniMaxFileSize) +
-                    " bytes (16 MB) are not read");
+                    " bytes long; settings files of more than " + std::to_string(limit) + " bytes (" +
+                    std::to_string(limit >> 20) + " MB) are not read");
     } catch (const InOutError& error) {
         if (error.Code() != ErrorCode::FileNotFound)
             readError_ = error.Code();
@@ -119,10 +118,7 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
     Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-IniFile::IniFile(std::string fileName, std::string_view text) : fileName_(std::move(fileName))
-{
-    Parse(text);
-}
+IniFile::IniFile(std::string fileName, std::string_view text) : fileName_(std::move(fileName)) { Parse(text); }
 
 void IniFile::Parse(std::string_view text)
 {
@@ -199,8 +195,7 @@ std::size_t IniFile::ListKeys(std::string_view sectionName, char* buffer, std::s
     return used;
 }
 
-std::string IniFile::ReadString(std::string_view sectionName, std::string_view key,
-                                std::string_view defaultValue) const
+std::string IniFile::ReadString(std::string_view sectionName, std::string_view key, std::string_view defaultValue) const
 {
     if (const Section* section = FindSection(sectionName)) {
         const auto found = section->keys.find(Fold(key));
@@ -238,8 +233,10 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
         // The line keeps everything up to its value (the blanks after "=" included) and its line ending.
         std::string& text = section->lines[found->second].text;
         const std::string_view content = Content(text);
-        const std::size_t valueStart = std::min(content.find_first_not_of(" \t", content.find('=') + 1), content.size());
-        std::string changed = std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
+        const std::size_t valueStart =
+            std::min(content.find_first_not_of(" \t", content.find('=') + 1), content.size());
+        std::string changed =
+            std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
         if (changed != text) {
             text = std::move(changed);
             modified_ = true;

@@ -15,12 +15,11 @@ namespace tesselvar {
 
 inline constexpr std::size_t IniListingBufferSize = 8192;  // the key-listing buffer
 inline constexpr std::size_t IniMaxValueLength = 1023;     // longest value a read delivers
-inline constexpr std::uint64_t IniMaxFileSize = std::uint64_t{16} << 20;  // longest file that is read (16 MiB)
 
 class IniFile {
 public:
     // Reads the file. A missing or unreadable file reads as empty; ReadError() tells them apart.
-    // A file of more than IniMaxFileSize bytes is refused, before it is read, with an Error that
+    // A file of more than CurrentLimits().settingsFileBytes is refused, before it is read, with an Error that
     // names it and its length.
     explicit IniFile(std::string fileName);
     // Works on the given text; Save() stores it under fileName.
@@ -41,8 +40,7 @@ public:
 
     // The value of a key, without enclosing quotes and cut to IniMaxValueLength;
     // defaultValue (trailing blanks removed) when the section or key is missing.
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue = {}) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
 
     // True when the section holds a line for the key, whatever its value.
     bool HasKey(std::string_view section, std::string_view key) const;
@@ -83,10 +81,10 @@ private:
         std::string text;  // the line with its line ending
     };
     struct Section {
-        std::string name;                 // trimmed, as written
-        std::vector<Line> lines;          // header line first
+        std::string name;                                   // trimmed, as written
+        std::vector<Line> lines;                            // header line first
         std::unordered_map<std::string, std::size_t> keys;  // folded name -> first line
-        std::size_t lastKeyLine = 0;      // the header when the section has no key
+        std::size_t lastKeyLine = 0;                        // the header when the section has no key
     };
 
     void Parse(std::string_view text);
@@ -100,7 +98,7 @@ private:
     std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first
     bool modified_ = false;
     std::string newLine_ = "\r\n";  // the line end added lines take
-    int readError_ = 0;  // the file exists but could not be read
+    int readError_ = 0;             // the file exists but could not be read
 };
 
 // Splits a key listing into its names, up to the first empty name.

@@ -2,7 +2,9 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Bmp.h"
+#include "platform/BmpRows.h"
 #include "platform/Errors.h"
+#include "platform/Png.h"
 
 namespace tesselvar {
 
@@ -18,8 +20,11 @@ std::string ExtensionOf(const std::string& fileName)
     return fileName.substr(dot + 1);
 }
 
-// Raises the picture error for a file whose extension names no format we read.
-void RequireBmpExtension(const std::string& fileName)
+enum class PictureFormat { Bmp, Png };
+
+// The format a file is read in; raises the picture error for an extension that names
+// no format we read.
+PictureFormat ReadFormat(const std::string& fileName)
 {
     const std::string extension = ExtensionOf(fileName);
     const std::string kind = AsciiLower(extension);
@@ -29,29 +34,60 @@ void RequireBmpExtension(const std::string& fileName)
         throw Error(Messages::UnsupportedPictureFormat("Windows metafile"));
     if (kind == "emf")
         throw Error(Messages::UnsupportedPictureFormat("Enhanced metafile"));
+    if (kind == "png")
+        return PictureFormat::Png;
     if (kind != "bmp")
         throw Error(Messages::UnknownPictureExtension(extension));
+    return PictureFormat::Bmp;
 }
 
 }  // namespace
 
-void Picture::LoadFromFile(const std::string& fileName)
+bool IsPngFileName(const std::string& fileName) { return AsciiLower(ExtensionOf(fileName)) == "png"; }
+
+void RequireTilesetFileName(const std::string& fileName)
 {
-    RequireBmpExtension(fileName);
-    bitmap_ = WithFileName(fileName, [&] { return std::make_shared<Raster>(ReadBmpFile(fileName)); });
+    if (IsPngFileName(fileName))
+        throw Error(Messages::TilesetNotPng, fileName + ": give the tileset a name ending in .bmp");
 }
 
-std::unique_ptr<BmpRowReader> OpenPictureRows(const std::string& fileName)
+void Picture::LoadFromFile(const std::string& fileName)
 {
-    RequireBmpExtension(fileName);
-    return WithFileName(fileName, [&] { return std::make_unique<BmpRowReader>(fileName); });
+    const PictureFormat format = ReadFormat(fileName);
+    bitmap_ = WithFileName(fileName, [&] {
+        return std::make_shared<Raster>(format == PictureFormat::Png ? ReadPngFile(fileName) : ReadBmpFile(fileName));
+    });
+}
+
+std::unique_ptr<PictureRowReader> OpenPictureRows(const std::string& fileName)
+{
+    const PictureFormat format = ReadFormat(fileName);
+    return WithFileName(fileName, [&]() -> std::unique_ptr<PictureRowReader> {
+        if (format == PictureFormat::Png)
+            return std::make_unique<PngRowReader>(fileName);
+        return std::make_unique<BmpRowReader>(fileName);
+    });
+}
+
+std::unique_ptr<PictureRowWriter> CreatePictureRows(const Raster& format, const std::string& fileName)
+{
+    return WithFileName(fileName, [&]() -> std::unique_ptr<PictureRowWriter> {
+        if (IsPngFileName(fileName))
+            return std::make_unique<PngRowWriter>(format, fileName);
+        return std::make_unique<BmpRowWriter>(format, fileName);
+    });
 }
 
 void Picture::SaveToFile(const std::string& fileName) const
 {
     if (!bitmap_ || bitmap_->Empty())
         return;
-    WithFileName(fileName, [&] { WriteBmpFile(*bitmap_, fileName); });
+    WithFileName(fileName, [&] {
+        if (IsPngFileName(fileName))
+            WritePngFile(*bitmap_, fileName);
+        else
+            WriteBmpFile(*bitmap_, fileName);
+    });
 }
 
 }  // namespace tesselvar

@@ -1,9 +1,9 @@
-// A picture holds nothing or a bitmap; it loads itself from a file chosen by
-// extension and saves itself as a BMP file.
+// A picture holds nothing or a bitmap; it loads itself from a file and saves itself
+// to one, BMP or PNG, the format chosen by the file's extension.
 #pragma once
 
-#include "platform/BmpRows.h"
 #include "platform/Errors.h"
+#include "platform/PictureRows.h"
 #include "platform/Raster.h"
 
 #include <memory>
@@ -21,11 +21,12 @@ public:
     void SetBitmap(RasterHandle bitmap) { bitmap_ = std::move(bitmap); }
     void Clear() { bitmap_.reset(); }
 
-    // The reader is chosen by the extension, without regard to case: "bmp".
+    // The reader is chosen by the extension, without regard to case: "bmp" or "png".
     // Fails with the picture errors; on failure the picture keeps what it held.
     void LoadFromFile(const std::string& fileName);
 
-    // Writes the bitmap as a BMP file in its own format. An empty picture writes nothing.
+    // Writes the bitmap in its own format: a PNG file for a ".png" name (any letter
+    // case), a BMP file for any other. An empty picture writes nothing.
     void SaveToFile(const std::string& fileName) const;
 
 private:
@@ -35,7 +36,17 @@ private:
 // Opens a picture file to be read a few rows at a time, chosen by extension as
 // Picture::LoadFromFile chooses, with its errors. ReadRow may still raise a
 // StreamError, which the caller reports through WithFileName.
-std::unique_ptr<BmpRowReader> OpenPictureRows(const std::string& fileName);
+std::unique_ptr<PictureRowReader> OpenPictureRows(const std::string& fileName);
+
+// Creates a picture file of format's size and format to be written a few rows at a
+// time, as Picture::SaveToFile chooses and writes it (the same bytes).
+std::unique_ptr<PictureRowWriter> CreatePictureRows(const Raster& format, const std::string& fileName);
+
+// True for a name that Picture::SaveToFile writes as PNG.
+bool IsPngFileName(const std::string& fileName);
+
+// Tilesets are saved as BMP, the format the game reads: a PNG name is refused.
+void RequireTilesetFileName(const std::string& fileName);
 
 // Runs work() on a picture file, a stream error it raises told as one in that file
 // ("Stream read error in file X"), as loading and saving a picture tell it.

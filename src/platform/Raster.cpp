@@ -282,14 +282,15 @@ void FrameRect(Raster& raster, const Rect& rect, Rgb color)
     FillRect(raster, Rect{right, rect.Top, rect.Right, rect.Bottom}, color);
 }
 
-void DrawArgbImage(Raster& raster, std::int32_t x, std::int32_t y, const std::uint32_t* pixels,
-                   std::int32_t width, std::int32_t height, std::size_t pixelsPerRow)
+void DrawArgbImage(Raster& raster, std::int32_t x, std::int32_t y, const std::uint32_t* pixels, std::int32_t width,
+                   std::int32_t height, std::size_t pixelsPerRow)
 {
     if (!pixels || width <= 0 || height <= 0)
         return;
-    const Span s = Clip(Rect{x, y, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x} + width, INT32_MAX)),
-                             static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{y} + height, INT32_MAX))},
-                        raster);
+    const Span s =
+        Clip(Rect{x, y, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{x} + width, INT32_MAX)),
+                  static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{y} + height, INT32_MAX))},
+             raster);
     if (s.Empty())
         return;
     RowEncoder encoder(raster);

@@ -120,7 +120,7 @@ void FrameRect(Raster& raster, const Rect& rect, Rgb color);
 
 // Draws a small image of 0xAARRGGBB pixels (alpha ignored) with its top-left
 // corner at (x, y), clipped, each pixel mapped to the raster's format.
-void DrawArgbImage(Raster& raster, std::int32_t x, std::int32_t y, const std::uint32_t* pixels,
-                   std::int32_t width, std::int32_t height, std::size_t pixelsPerRow);
+void DrawArgbImage(Raster& raster, std::int32_t x, std::int32_t y, const std::uint32_t* pixels, std::int32_t width,
+                   std::int32_t height, std::size_t pixelsPerRow);
 
 }  // namespace tesselvar

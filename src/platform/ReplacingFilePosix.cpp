@@ -142,7 +142,7 @@ bool IsTransient(int error) { return error == EINTR || error == EAGAIN; }
 // is; a file system that reserves nothing is written all the same.
 bool Reserve(int file, off_t length)
 {
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<rlim_t>(length) > limit.rlim_cur) {
         errno = EFBIG;
@@ -358,7 +358,7 @@ bool ReplacingFileWriter::Replace()
         // A new target takes the file's name at once: no named temporary file, however the process ends.
         return CloseFile();
     }
-    if (unnamed_) {  // the target exists (or came meanwhile): a temporary name, then one rename over it
+    if (unnamed_) {              // the target exists (or came meanwhile): a temporary name, then one rename over it
         const SignalsHeld held;  // the name is made and listed as one step
         temporary_ = NameUnnamedFile(file_, folder_);
         if (temporary_.empty()) {

@@ -98,13 +98,14 @@ bool SetDeleteOnClose(HANDLE file, bool remove)
 // file is read through a handle that lets others rename and delete it meanwhile.
 void TakeOverLook(const std::wstring& from, const std::wstring& to)
 {
-    HANDLE old = CreateFileW(from.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE old =
+        CreateFileW(from.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (old == INVALID_HANDLE_VALUE)
         return;
     BY_HANDLE_FILE_INFORMATION info{};
-    constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD Kept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if (GetFileInformationByHandle(old, &info) && (info.dwFileAttributes & Kept) != 0)
         SetFileAttributesW(to.c_str(), info.dwFileAttributes & Kept);
     for (const SECURITY_INFORMATION what :
@@ -148,8 +149,9 @@ bool ReplacingFileWriter::OpenFile()
         return false;
 
     // An existing target: follow its links to the file, which must be a writable plain file.
-    HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE existing =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (existing != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = GetFileInformationByHandle(existing, &info) != 0;

@@ -92,27 +92,27 @@ private:
     bool failed_ = false;
     bool replaceFailed_ = false;
     bool inPlace_ = false;
-    bool hadTarget_ = false;  // the target existed when the writer opened
-    int error_ = 0;           // the system's error number of the failure
+    bool hadTarget_ = false;       // the target existed when the writer opened
+    int error_ = 0;                // the system's error number of the failure
     std::function<bool()> check_;  // CheckBeforeReplacing
     bool overtaken_ = false;
-    bool StillWanted();            // runs the check; false: overtaken
+    bool StillWanted();  // runs the check; false: overtaken
 
 #ifdef _WIN32
-    void* file_ = nullptr;      // HANDLE
-    std::wstring finalPath_;    // the file that is replaced: the target, links followed
-    std::wstring temporary_;    // the temporary file's full path
+    void* file_ = nullptr;    // HANDLE
+    std::wstring finalPath_;  // the file that is replaced: the target, links followed
+    std::wstring temporary_;  // the temporary file's full path
     bool deleteOnClose_ = false;
     bool interruptsHeld_ = false;  // Ctrl+C put off until this save is over
     bool MoveIntoPlace();
 #else
-    int folder_ = -1;           // the folder of the file that is replaced
+    int folder_ = -1;  // the folder of the file that is replaced
     int file_ = -1;
-    std::string finalName_;     // its name in folder_: the target, links followed
-    std::string temporary_;     // the temporary file's name in folder_, once it has one
-    int cleanupSlot_ = -1;      // its entry in the signal clean-up list
-    bool unnamed_ = false;      // an unnamed temporary file, named only at Commit()
-    int inPlaceFile_ = -1;      // the target, when it is written in place
+    std::string finalName_;            // its name in folder_: the target, links followed
+    std::string temporary_;            // the temporary file's name in folder_, once it has one
+    int cleanupSlot_ = -1;             // its entry in the signal clean-up list
+    bool unnamed_ = false;             // an unnamed temporary file, named only at Commit()
+    int inPlaceFile_ = -1;             // the target, when it is written in place
     std::uint64_t written_ = 0;        // bytes written to file_
     std::uint64_t writeBackFrom_ = 0;  // where the bytes not yet sent to the disk begin
     void StartWriteBack();

@@ -83,16 +83,16 @@ Entry entries[EntryCount];
 
 // Every signal that ends the process by default and may come from outside: each
 // removes the listed files first. (Faults of the program itself end it at once.)
-constexpr int CaughtSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                 SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGABRT,
+constexpr int CaughtSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGABRT,
 #ifdef SIGPOLL
-                                 SIGPOLL,
+    SIGPOLL,
 #endif
 #ifdef SIGPWR
-                                 SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-                                 SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 };
 constexpr int FixedSignalCount = sizeof CaughtSignals / sizeof CaughtSignals[0];
@@ -107,7 +107,8 @@ void ListCaughtSignals()
     for (const int signal : CaughtSignals)
         caughtSignals[caughtCount++] = signal;
 #ifdef SIGRTMIN
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX && caughtCount < static_cast<int>(std::size(caughtSignals)); ++signal)
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX && caughtCount < static_cast<int>(std::size(caughtSignals));
+         ++signal)
         caughtSignals[caughtCount++] = signal;
 #endif
 }
@@ -149,7 +150,8 @@ void InstallHandlers()
             continue;  // an ignored signal stays ignored
         // The program's own handler of a signal other than the three that stop a program
         // on request may well not end it (a profiler's timer): it is left alone.
-        const bool askedToStop = caughtSignals[i] == SIGINT || caughtSignals[i] == SIGTERM || caughtSignals[i] == SIGHUP;
+        const bool askedToStop =
+            caughtSignals[i] == SIGINT || caughtSignals[i] == SIGTERM || caughtSignals[i] == SIGHUP;
         if (!askedToStop && ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL))
             continue;
         previousActions[i] = current;
@@ -162,8 +164,7 @@ void InstallHandlers()
     // A file size limit makes the write fail (EFBIG), which a save reports, instead of
     // ending the program without a word.
     struct sigaction current {};
-    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
-        current.sa_handler == SIG_DFL)
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL)
         signal(SIGXFSZ, SIG_IGN);
 }
 

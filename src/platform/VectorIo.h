@@ -27,7 +27,8 @@ bool TransferSpans(const Span* spans, std::size_t count, Transfer transfer)
         pieces.clear();
         for (; next < count && pieces.size() < IOV_MAX; ++next)
             if (spans[next].size != 0)
-                pieces.push_back(iovec{const_cast<void*>(static_cast<const void*>(spans[next].data)), spans[next].size});
+                pieces.push_back(
+                    iovec{const_cast<void*>(static_cast<const void*>(spans[next].data)), spans[next].size});
         std::size_t first = 0;
         while (first < pieces.size()) {
             const ssize_t moved = transfer(pieces.data() + first, static_cast<int>(pieces.size() - first));

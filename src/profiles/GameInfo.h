@@ -14,8 +14,8 @@ struct TGameInfo {
     std::int32_t MapHeight = 0;
     std::int32_t TilesWidth = 0;  // tileset size in tiles
     std::int32_t TilesHeight = 0;
-    bool IndexTable = true;       // cells take their tiles through map/index.tbl
-    std::int32_t IndexSize = 4;   // bytes per index-table entry
+    bool IndexTable = true;      // cells take their tiles through map/index.tbl
+    std::int32_t IndexSize = 4;  // bytes per index-table entry
 };
 
 inline constexpr std::size_t MaxNameLength = 50;

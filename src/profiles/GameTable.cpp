@@ -72,9 +72,8 @@ void ReplaceGameTable(std::vector<TGameInfo> games, const std::vector<std::int32
     std::vector<std::int32_t> newOrigins;
     for (std::size_t i = 0; i < games.size(); ++i) {
         const std::int32_t row = i < fromRows.size() ? fromRows[i] : -1;
-        newOrigins.push_back(row >= 0 && static_cast<std::size_t>(row) < origins.size()
-                                 ? origins[static_cast<std::size_t>(row)]
-                                 : -1);
+        newOrigins.push_back(
+            row >= 0 && static_cast<std::size_t>(row) < origins.size() ? origins[static_cast<std::size_t>(row)] : -1);
     }
     std::vector<TGameInfo> kept = std::move(loadedGames);
     const std::int32_t count = static_cast<std::int32_t>(games.size());

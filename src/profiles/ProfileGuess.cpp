@@ -3,9 +3,9 @@
 #include "platform/AsciiCase.h"
 #include "platform/Bmp.h"
 #include "platform/BmpRows.h"
-#include "platform/Raster.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Raster.h"
 #include "platform/Utf8Path.h"
 #include "profiles/ProfileCheck.h"
 #include "profiles/SettingsValues.h"
@@ -21,9 +21,9 @@ namespace tesselvar {
 namespace {
 
 constexpr std::size_t MostGuesses = 10;
-constexpr std::uint64_t LargestTableRead = std::uint64_t{16} << 20;  // index tables read whole up to this
+constexpr std::uint64_t LargestTableRead = std::uint64_t{16} << 20;     // index tables read whole up to this
 constexpr std::uint64_t LargestTilesetRead = std::uint64_t{256} << 20;  // read for its pixels up to this
-constexpr std::size_t SampledEntries = 1 << 18;  // entries compared per map shape
+constexpr std::size_t SampledEntries = 1 << 18;                         // entries compared per map shape
 
 // Entries of width bytes, little-endian, unsigned.
 std::vector<std::uint64_t> Entries(const std::vector<std::uint8_t>& bytes, int width)
@@ -61,11 +61,11 @@ double ColumnScore(const std::vector<std::uint64_t>& entries, std::size_t height
 
 struct Candidate {
     ProfileGuess guess;
-    bool fits = true;     // every entry names a tile
-    int width = 0;        // entry bytes
+    bool fits = true;  // every entry names a tile
+    int width = 0;     // entry bytes
     std::int64_t tiles = 0;
-    double shape = 0;     // higher: a likelier map shape
-    int common = 0;       // the tile size's place among the common ones
+    double shape = 0;  // higher: a likelier map shape
+    int common = 0;    // the tile size's place among the common ones
 };
 
 bool Likelier(const Candidate& a, const Candidate& b)
@@ -146,8 +146,9 @@ void GuessIndexed(const GuessFiles& files, std::int32_t tileSize, TableReadings&
             if (cells % height != 0 || cells / height > INT32_MAX || height > INT32_MAX)
                 continue;
             const std::uint64_t mapWidth = cells / height;
-            if (files.MapWidth && (mapWidth * static_cast<std::uint64_t>(tileSize) != static_cast<std::uint64_t>(*files.MapWidth) ||
-                                   height * static_cast<std::uint64_t>(tileSize) != static_cast<std::uint64_t>(*files.MapHeight)))
+            if (files.MapWidth &&
+                (mapWidth * static_cast<std::uint64_t>(tileSize) != static_cast<std::uint64_t>(*files.MapWidth) ||
+                 height * static_cast<std::uint64_t>(tileSize) != static_cast<std::uint64_t>(*files.MapHeight)))
                 continue;
             Candidate c;
             c.fits = fits;
@@ -163,11 +164,16 @@ void GuessIndexed(const GuessFiles& files, std::int32_t tileSize, TableReadings&
             game.TilesHeight = files.TilesetHeight / tileSize;
             game.IndexTable = true;
             game.IndexSize = width;
-            if (!ProfileProblems([&] { TGameInfo named = game; named.Name = "x"; return named; }()).empty())
+            if (!ProfileProblems([&] {
+                     TGameInfo named = game;
+                     named.Name = "x";
+                     return named;
+                 }())
+                     .empty())
                 continue;
-            c.guess.Why = std::string(fits ? "every entry names a tile" : "entries up to " + std::to_string(largest) +
-                                                                             ", beyond the " + std::to_string(tiles) +
-                                                                             " tiles") +
+            c.guess.Why = std::string(fits ? "every entry names a tile"
+                                           : "entries up to " + std::to_string(largest) + ", beyond the " +
+                                                 std::to_string(tiles) + " tiles") +
                           (files.MapWidth ? "; the map picture's size" : "");
             out.push_back(std::move(c));
         }

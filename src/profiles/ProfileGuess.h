@@ -16,7 +16,7 @@ struct GuessFiles {
     std::int32_t TilesetWidth = 0;  // pixels
     std::int32_t TilesetHeight = 0;
     std::optional<std::vector<std::uint8_t>> IndexTable;  // the bytes of map/index.tbl
-    std::optional<std::int32_t> MapWidth, MapHeight;       // a map picture's pixels
+    std::optional<std::int32_t> MapWidth, MapHeight;      // a map picture's pixels
     // How much the tileset's colours change between pixel columns x - 1 and x (ColumnSeams[x])
     // and between rows; empty when the pixels were not read.
     std::vector<double> ColumnSeams, RowSeams;

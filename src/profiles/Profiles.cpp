@@ -256,8 +256,7 @@ void MergeSession(IniFile& ini, bool fileExists, const SessionEdits& edits)
 
 }  // namespace
 
-void SaveSessionEdits(const std::string& iniFileName, const SessionEdits& edits,
-                      const std::function<void()>& meanwhile)
+void SaveSessionEdits(const std::string& iniFileName, const SessionEdits& edits, const std::function<void()>& meanwhile)
 {
     if (edits.Count <= 0 && edits.LoadedCount <= 0)
         return;

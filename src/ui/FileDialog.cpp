@@ -9,8 +9,8 @@ namespace tesselvar {
 
 bool TFileDialog::Execute()
 {
-    const auto chosen = kind_ == Kind::Open ? services_->OpenFileName(owner_, FileName)
-                                            : services_->SaveFileName(owner_, FileName);
+    const auto chosen =
+        kind_ == Kind::Open ? services_->OpenFileName(owner_, FileName) : services_->SaveFileName(owner_, FileName);
     if (!chosen)
         return false;
     FileName = *chosen;

@@ -1,8 +1,9 @@
 #include "ui/Main.h"
 
-#include "conversion/MissingIndex.h"
+#include "conversion/ConversionPlan.h"
+#include "conversion/Conversions.h"
+#include "conversion/IndexTable.h"
 #include "conversion/PictureTransfer.h"
-#include "conversion/ProfileConversion.h"
 #include "conversion/ProtectedFiles.h"
 #include "platform/Errors.h"
 #include "platform/Version.h"
@@ -47,8 +48,7 @@ class FirstMessageOnly final : public MessageSink {
 public:
     FirstMessageOnly(UiServices& services, QWidget* owner, const TGameInfo& game)
         : services_(services), owner_(owner), game_(game)
-    {
-    }
+    {}
     void ShowMessage(const std::string& text) override
     {
         if (shown_)
@@ -73,11 +73,8 @@ PictureSize SizeOf(const Picture& picture)
 }  // namespace
 
 TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* parent)
-    : QMainWindow(parent),
-      OpenDialog(TFileDialog::Kind::Open, services, this),
-      SaveDialog(TFileDialog::Kind::Save, services, this),
-      services_(&services),
-      iniFileName_(std::move(iniFileName))
+    : QMainWindow(parent), OpenDialog(TFileDialog::Kind::Open, services, this),
+      SaveDialog(TFileDialog::Kind::Save, services, this), services_(&services), iniFileName_(std::move(iniFileName))
 {
     MainForm = this;
     CreateComponents();
@@ -113,7 +110,8 @@ void TMainForm::CreateComponents()
         return object;
     };
     const auto handler = [this](QAction* entry, void (TMainForm::*method)()) {
-        connect(entry, &QAction::triggered, this, [this, method] { RunGuarded([this, method] { (this->*method)(); }); });
+        connect(entry, &QAction::triggered, this,
+                [this, method] { RunGuarded([this, method] { (this->*method)(); }); });
     };
 
     MainMenu1 = named(menuBar(), "MainMenu1");
@@ -277,9 +275,9 @@ void TMainForm::UpdateCaption()
 
 void TMainForm::UpdateStartHint()
 {
-    const std::string text =
-        GameCount > 0 ? "Choose a game under Game Mode, then File > Load Tileset..."
-                      : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
+    const std::string text = GameCount > 0
+                                 ? "Choose a game under Game Mode, then File > Load Tileset..."
+                                 : "Add a game to " + iniFileName_ + ", or show a picture with File > Load Map...";
     startHint_->setText(QString::fromStdString(text));
     startHint_->adjustSize();
     startHint_->setVisible(MapImage->Picture().Empty());
@@ -361,12 +359,12 @@ bool TMainForm::RequireProfile()
     return false;
 }
 
-std::optional<std::string> TMainForm::IndexTableOrMessage(const TGameInfo& game, ConversionKind kind)
+std::optional<ConversionPlan> TMainForm::PlanOrMessage(const TGameInfo& game, Direction direction)
 {
-    std::optional<std::string> indexPath = IndexTableFor(game, kind);
-    if (!indexPath)
+    std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan)
         services_->ShowMessage(this, MissingIndexMessage(game));
-    return indexPath;
+    return plan;
 }
 
 void TMainForm::ShowNewMap(Picture picture, RasterHandle mapBitmap)
@@ -435,22 +433,21 @@ void TMainForm::LoadTiles1Click()
     std::vector<LoadFinding> findings;
     {
         BusyCursor busy;
-        const TGameInfo game = *CurrentProfile();
-        const std::optional<std::string> indexPath = IndexTableOrMessage(game, TilesToMapKind(game));
-        if (!indexPath)
+        const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::TilesToMap);
+        if (!plan)
             return;
         RasterHandle mapBitmap;
-        FirstMessageOnly messages(*services_, this, game);
+        FirstMessageOnly messages(*services_, this, plan->Profile());
         Picture picture;
         {
             Work work(*this);
-            picture = TilesToMap(game, OpenDialog.FileName, *indexPath, mapBitmap, *ProgressBar, messages);
+            picture = TilesToMap(*plan, OpenDialog.FileName, mapBitmap, *ProgressBar, messages);
         }
         ShowNewMap(std::move(picture), std::move(mapBitmap));
         RememberedFile(tilesetFiles_) = OpenDialog.FileName;
         ShowFileName(OpenDialog.FileName);
         try {
-            findings = TilesetLoadFindings(game, LookAtFile(OpenDialog.FileName), *indexPath);
+            findings = TilesetLoadFindings(plan->Profile(), LookAtFile(OpenDialog.FileName), plan->IndexFile());
         } catch (const Error&) {
             // The files changed since the map was built from them: the map stands, without findings.
         }
@@ -487,10 +484,10 @@ void TMainForm::SaveAsTileset1Click()
     if (!RequireProfile() || !SaveDialog.Execute(DialogStart(tilesetFiles_)) ||
         RefuseProtectedFile(SaveDialog.FileName))
         return;
-    const TGameInfo game = *CurrentProfile();
-    const std::optional<std::string> indexPath = IndexTableOrMessage(game, MapToTilesKind(game));
-    if (!indexPath)
+    const std::optional<ConversionPlan> plan = PlanOrMessage(*CurrentProfile(), Direction::MapToTiles);
+    if (!plan)
         return;
+    const TGameInfo& game = plan->Profile();
     if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) || !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
     SaveReport report;
@@ -499,7 +496,7 @@ void TMainForm::SaveAsTileset1Click()
         FirstMessageOnly messages(*services_, this, game);
         const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
         Work work(*this);
-        report = MapToTiles(game, MapImage->Picture(), SaveDialog.FileName, *indexPath, base, *ProgressBar, messages);
+        report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     if (!report.Empty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "conversion/Cancelled.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
@@ -80,7 +81,7 @@ public:
 
     void UpdateCaption();
     void SetZoom(std::int32_t index);
-    void EditSettings();      // MainSettings.cpp
+    void EditSettings();  // MainSettings.cpp
 
     // The selected entry of ZoomFactors.
     std::int32_t ZoomIndex = 0;
@@ -144,8 +145,8 @@ private:
     void ReleaseMapBitmap() { MapBitmap.reset(); }
     void ShowNewMap(Picture picture, RasterHandle mapBitmap);
     bool RequireProfile();
-    // The index table path for the profile; nothing, after the missing-index message, when it is not there.
-    std::optional<std::string> IndexTableOrMessage(const TGameInfo& game, ConversionKind kind);
+    // The plan of a conversion with the profile; nothing, after the missing-index message, when its table is not there.
+    std::optional<ConversionPlan> PlanOrMessage(const TGameInfo& game, Direction direction);
     // True, after a message, when a save to fileName would replace the settings file or the index table.
     bool RefuseProtectedFile(const std::string& fileName);
     // The line that tells what to do first, shown while no picture is.
@@ -181,7 +182,7 @@ private:
     QActionGroup* zoomGroup_ = nullptr;
     bool created_ = false;
     QLabel* startHint_ = nullptr;
-    bool altAlone_ = false;  // Alt is down and no other key or button has been pressed since
+    bool altAlone_ = false;                            // Alt is down and no other key or button has been pressed since
     std::map<std::string, std::string> tilesetFiles_;  // by game name
     std::map<std::string, std::string> mapFiles_;
     QLabel* shownFile_ = nullptr;

@@ -43,8 +43,7 @@ void TMapImage::paintEvent(QPaintEvent* event)
         if (area.isEmpty())
             continue;
         QImage image(area.size(), QImage::Format_RGB32);
-        StretchToArgb(*raster, width(), height(),
-                      Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1},
+        StretchToArgb(*raster, width(), height(), Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1},
                       reinterpret_cast<std::uint32_t*>(image.bits()),
                       static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
         painter.drawImage(area.topLeft(), image);

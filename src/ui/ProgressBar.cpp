@@ -44,7 +44,9 @@ void TProgressBar::StepBy(std::uint64_t count)
             position = offset + static_cast<long long>(count) * step_;
         else
             position = ((offset - 1 + static_cast<long long>(count % static_cast<std::uint64_t>(span)) * step_) % span +
-                        span) % span + 1;
+                        span) %
+                           span +
+                       1;
     } else {
         // A step of 0 or less, or one past the whole range: StepIt's rule, step by step,
         // until the position stays where it is.

@@ -16,9 +16,18 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const std::string& last
     QFileDialog dialog(owner);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("Bitmap Image (*.bmp)"), QStringLiteral("All Files (*)")});
-    dialog.selectNameFilter(QStringLiteral("Bitmap Image (*.bmp)"));
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    // Both picture formats; a name typed without an extension takes the chosen filter's.
+    const QString pictures = QStringLiteral("Pictures (*.bmp *.png)");
+    const QString bmp = QStringLiteral("Bitmap Image (*.bmp)");
+    const QString png = QStringLiteral("PNG Image (*.png)");
+    const QString all = QStringLiteral("All Files (*)");
+    dialog.setNameFilters(save ? QStringList{bmp, png, all} : QStringList{pictures, bmp, png, all});
+    const bool lastWasPng = QString::fromStdString(lastFileName).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    dialog.selectNameFilter(save ? (lastWasPng ? png : bmp) : pictures);
+    dialog.setDefaultSuffix(save && lastWasPng ? QStringLiteral("png") : QStringLiteral("bmp"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, png](const QString& filter) {
+        dialog.setDefaultSuffix(filter == png ? QStringLiteral("png") : QStringLiteral("bmp"));
+    });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString last = QString::fromStdString(lastFileName);
     const QFileInfo lastInfo(last);

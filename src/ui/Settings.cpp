@@ -31,8 +31,8 @@ constexpr int StartWidth = 940, StartHeight = 560;
 constexpr int FontHeight = 11;
 
 constexpr std::array<ProfileField, ProfileFieldCount> Fields = {
-    ProfileField::Name,       ProfileField::Path,        ProfileField::TileSize,
-    ProfileField::MapWidth,   ProfileField::MapHeight,   ProfileField::TilesWidth,
+    ProfileField::Name,        ProfileField::Path,       ProfileField::TileSize,
+    ProfileField::MapWidth,    ProfileField::MapHeight,  ProfileField::TilesWidth,
     ProfileField::TilesHeight, ProfileField::IndexTable, ProfileField::IndexSize};
 
 int Col(ProfileField field) { return static_cast<int>(field); }
@@ -278,7 +278,8 @@ bool TSettingsFrm::Checked(int row, ProfileField field) const
     const int origin = StringGrid->RowTag(row);
     if (origin < 0 || static_cast<std::size_t>(origin) >= loadedCells_.size())
         return true;  // added here: every value is the modder's
-    return StringGrid->Cell(Col(field), row) != loadedCells_[static_cast<std::size_t>(origin)][static_cast<std::size_t>(Col(field))];
+    return StringGrid->Cell(Col(field), row) !=
+           loadedCells_[static_cast<std::size_t>(origin)][static_cast<std::size_t>(Col(field))];
 }
 
 void TSettingsFrm::Check()
@@ -407,8 +408,9 @@ void TSettingsFrm::RemoveBtnClick()
     if (row < 1)
         return;
     const std::string name = StringGrid->Cell(0, row);
-    if (!services_->Ask(this, "Remove the game \"" + name + "\" from the settings?\r\n\r\n"
-                              "Its line and section leave the settings file when Tesselvar closes."))
+    if (!services_->Ask(this, "Remove the game \"" + name +
+                                  "\" from the settings?\r\n\r\n"
+                                  "Its line and section leave the settings file when Tesselvar closes."))
         return;
     StringGrid->RemoveRow(row);
     problems_.clear();
@@ -435,8 +437,8 @@ void TSettingsFrm::GuessBtnClick()
     std::vector<std::string> offered;
     for (const ProfileGuess& guess : guesses)
         offered.push_back(GuessText(guess));
-    const std::optional<int> chosen =
-        services_->Choose(this, "Guess from files", "Values that fit the files in " + *folder + ", likeliest first:", offered);
+    const std::optional<int> chosen = services_->Choose(
+        this, "Guess from files", "Values that fit the files in " + *folder + ", likeliest first:", offered);
     if (!chosen || *chosen < 0 || static_cast<std::size_t>(*chosen) >= guesses.size())
         return;
     TGameInfo game = guesses[static_cast<std::size_t>(*chosen)].Game;

@@ -71,9 +71,9 @@ public:
     int ShowModal();
 
 private:
-    void ShowRow(int row);          // the selected row's values into the editors
+    void ShowRow(int row);  // the selected row's values into the editors
     void FieldEdited(ProfileField field, const std::string& text);
-    void Check();                   // reasons, the problem line and OK
+    void Check();  // reasons, the problem line and OK
     TGameInfo RowGame(int row, std::vector<FieldProblem>* unreadable) const;
     bool Checked(int row, ProfileField field) const;
     void PutGame(int row, const TGameInfo& game);

@@ -1,7 +1,9 @@
 // tiles-to-map and map-to-tiles run as a user runs them, on generated files.
 #include "ConvertRun.h"
 #include "conversion/ConversionFixtures.h"
+#include "conversion/IndexTable.h"
 #include "conversion/TileGrid.h"
+#include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,29 +65,36 @@ void WriteIndexTable(const std::string& gameFolder, const std::vector<std::uint8
 
 TEST(ConversionCommands, SequentialRoundTripGivesTheTilesetBack)
 {
-    // 3 x 4 cells, 4 x 3 tiles: every tile is used once.
-    const TGameInfo game = Named(GameProfile(Tile, 3, 4, 4, 3), "Plain", "unused");
-    Workspace w({game});
-    const std::string tiles = w.File("tiles.bmp");
-    SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
+    // 3 x 4 cells, 4 x 3 tiles: every tile is used once; the map as BMP and as PNG.
+    const TGameInfo game =
+        Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 4, .TilesHeight = 3}),
+              "Plain", "unused");
+    for (const std::string mapName : {"map.bmp", "map.PNG"}) {
+        SCOPED_TRACE(mapName);
+        Workspace w({game});
+        const std::string tiles = w.File("tiles.bmp");
+        SaveRaster(TilesetRaster(8, 4, 3, Tile), tiles);
 
-    auto run = w.Run({"tiles-to-map", tiles, w.File("map.bmp")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");  // no terminal: no progress bar
-    const Raster map = LoadRaster(w.File("map.bmp"));
-    EXPECT_EQ(map.Width, 3 * Tile);
-    EXPECT_EQ(map.Height, 4 * Tile);
-    const Raster source = LoadRaster(tiles);
-    for (std::int32_t k = 0; k < 12; ++k)
-        EXPECT_TRUE(SameSquare(map, k / 4, k % 4, source, k % 4, k / 4, Tile)) << "cell " << k;
+        auto run = w.Run({"tiles-to-map", tiles, w.File(mapName)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");  // no terminal: no progress bar
+        EXPECT_EQ(ReadBytes(w.File(mapName))[1], mapName == "map.bmp" ? 'M' : 'P');
+        const Raster map = LoadRaster(w.File(mapName));
+        EXPECT_EQ(map.Width, 3 * Tile);
+        EXPECT_EQ(map.Height, 4 * Tile);
+        const Raster source = LoadRaster(tiles);
+        EXPECT_EQ(map.ColorTable, source.ColorTable);
+        for (std::int32_t k = 0; k < 12; ++k)
+            EXPECT_TRUE(SameSquare(map, k / 4, k % 4, source, k % 4, k / 4, Tile)) << "cell " << k;
 
-    run = w.Run({"map-to-tiles", w.File("map.bmp"), w.File("back.bmp")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadBytes(w.File("back.bmp")), ReadBytes(tiles));
-    EXPECT_EQ(ReadText(w.settings), w.settingsText);
-    EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp", "map.bmp", "back.bmp"}));
+        run = w.Run({"map-to-tiles", w.File(mapName), w.File("back.bmp")});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(ReadBytes(w.File("back.bmp")), ReadBytes(tiles));
+        EXPECT_EQ(ReadText(w.settings), w.settingsText);
+        EXPECT_EQ(w.Files(), (std::set<std::string>{"settings.ini", "tiles.bmp", mapName, "back.bmp"}));
+    }
 }
 
 TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
@@ -96,7 +105,13 @@ TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
     for (const int bits : {8, 24}) {
         SCOPED_TRACE(bits);
         Workspace ws;
-        const TGameInfo game = GameProfile(Tile, 3, 2, 4, 2, true, 2);
+        const TGameInfo game = GameProfile({.TileSize = Tile,
+                                            .MapWidth = 3,
+                                            .MapHeight = 2,
+                                            .TilesWidth = 4,
+                                            .TilesHeight = 2,
+                                            .IndexTable = true,
+                                            .IndexSize = 2});
         ws.Write({Named(game, "Other", "elsewhere"), Named(game, "Indexed Game", GameFolder(ws))});
         WriteIndexTable(GameFolder(ws), index);
         const std::string tiles = ws.File("tiles.bmp");
@@ -129,7 +144,11 @@ TEST(ConversionCommands, IndexedRoundTripGivesBackEveryNamedTile)
 
 TEST(ConversionCommands, WithoutGameTheFirstProfileIsUsed)
 {
-    Workspace w({Named(GameProfile(Tile, 1, 2, 2, 1), "First", "x"), Named(GameProfile(Tile, 5, 5, 2, 1), "Second", "y")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 1}),
+               "First", "x"),
+         Named(GameProfile({.TileSize = Tile, .MapWidth = 5, .MapHeight = 5, .TilesWidth = 2, .TilesHeight = 1}),
+               "Second", "y")});
     SaveRaster(TilesetRaster(8, 2, 1, Tile), w.File("tiles.bmp"));
     const auto run = w.Run({"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -141,7 +160,9 @@ TEST(ConversionCommands, WithoutGameTheFirstProfileIsUsed)
 TEST(ConversionCommands, RunningOutOfTilesIsToldOnceAndTheOutputIsWritten)
 {
     // 2 x 2 tiles for 3 x 4 cells: the walk says "Error!" four times; 8 cells have no tile.
-    Workspace w({Named(GameProfile(Tile, 3, 4, 2, 2), "Short", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 2, .TilesHeight = 2}),
+               "Short", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
     const std::string line = "Error! 8 map cells went past the last tile of the tileset\n";
 
@@ -160,12 +181,23 @@ TEST(ConversionCommands, RunningOutOfTilesIsToldOnceAndTheOutputIsWritten)
 TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
 {
     Workspace ws;
-    const TGameInfo indexed = Named(GameProfile(Tile, 2, 2, 2, 2, true, 1), "Indexed", ws.File("no game"));
-    ws.Write({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x"), indexed,
-              Named(GameProfile(0, 2, 2, 2, 2), "Broken", "x")});
+    const TGameInfo indexed = Named(GameProfile({.TileSize = Tile,
+                                                 .MapWidth = 2,
+                                                 .MapHeight = 2,
+                                                 .TilesWidth = 2,
+                                                 .TilesHeight = 2,
+                                                 .IndexTable = true,
+                                                 .IndexSize = 1}),
+                                    "Indexed", ws.File("no game"));
+    ws.Write({Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+                    "Plain", "x"),
+              indexed,
+              Named(GameProfile({.TileSize = 0, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+                    "Broken", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("tiles.bmp"));
     SaveRaster(NewRaster(2 * Tile, 2 * Tile, 24), ws.File("map.bmp"));
     WriteText(ws.File("empty.bmp"), "");
+    WriteText(ws.File("not.png"), "BM, not a PNG");
     const std::string indexMessage = "Unable to load index file " + IndexTablePath(indexed) + "\n" +
                                      "Please check that you have set the path to Indexed correctly in the Settings!\n";
 
@@ -185,7 +217,12 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         {{"map-to-tiles", ws.File("empty.bmp"), ws.File("out.bmp")},
          "Stream read error in file " + ws.File("empty.bmp") +
              ".\nThe file ends early inside its file header (the file has 0 bytes)\n"},
-        {{"tiles-to-map", ws.File("tiles.png"), ws.File("out.bmp")}, "Unknown picture file extension (.png)\n"},
+        {{"tiles-to-map", ws.File("tiles.gif"), ws.File("out.bmp")}, "Unknown picture file extension (.gif)\n"},
+        {{"map-to-tiles", ws.File("map.bmp"), ws.File("out.png")},
+         std::string(Messages::TilesetNotPng) + ".\n" + ws.File("out.png") +
+             ": give the tileset a name ending in .bmp\n"},
+        {{"map-to-tiles", ws.File("not.png"), ws.File("out.bmp")},
+         std::string(Messages::PngNotValid) + ".\n" + ws.File("not.png") + ": not a PNG file\n"},
         {{"map-to-tiles", ws.File("map.bmp"), ws.File("no folder/out.bmp")},
          "Cannot create file " + ws.File("no folder/out.bmp") + ".\nthe folder does not exist\n"},
     };
@@ -196,6 +233,7 @@ TEST(ConversionCommands, FailuresPrintTheirMessageAndExitWithOne)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fs::exists(ws.File("out.bmp")));
+        EXPECT_FALSE(fs::exists(ws.File("out.png")));
     }
     EXPECT_EQ(ReadText(ws.settings), ws.settingsText);
 }
@@ -213,7 +251,9 @@ TEST(ConversionCommands, SettingsWithoutProfilesIsAFailure)
 
 TEST(ConversionCommands, UsageErrorsExitWithTwo)
 {
-    Workspace w({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
     const std::vector<std::vector<std::string>> cases = {
         {"tiles-to-map"},
@@ -235,7 +275,14 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
 {
     // 3 x 2 cells name tiles 5, 0, 2, 5, 7, 0 of a 4 x 2 tileset; 1, 3, 4 and 6 are named by no cell.
     Workspace ws;
-    const TGameInfo game = Named(GameProfile(Tile, 3, 2, 4, 2, true, 2), "Indexed", GameFolder(ws));
+    const TGameInfo game = Named(GameProfile({.TileSize = Tile,
+                                              .MapWidth = 3,
+                                              .MapHeight = 2,
+                                              .TilesWidth = 4,
+                                              .TilesHeight = 2,
+                                              .IndexTable = true,
+                                              .IndexSize = 2}),
+                                 "Indexed", GameFolder(ws));
     ws.Write({game});
     WriteIndexTable(GameFolder(ws), {5, 0, 0, 0, 2, 0, 5, 0, 7, 0, 0, 0});
     const std::string tiles = ws.File("tiles.bmp");
@@ -270,8 +317,8 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
     EXPECT_EQ(ReadBytes(tiles), before);
 
     // --no-base over the old tileset: cut anew, tiles no cell names are blank; the conflict is still told.
-    run = ws.Run({"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--no-base", "--report",
-                  ws.File("report.csv")});
+    run = ws.Run(
+        {"map-to-tiles", ws.File("edited.bmp"), ws.File("new.bmp"), "--no-base", "--report", ws.File("report.csv")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("tile 5 at cells (0, 0) and (1, 1)."), std::string::npos) << run.err;
     const Raster fresh = LoadRaster(ws.File("new.bmp"));
@@ -288,7 +335,9 @@ TEST(ConversionCommands, MapToTilesKeepsWhatTheMapLeavesUnchanged)
 
 TEST(ConversionCommands, BaseOptionsAreChecked)
 {
-    Workspace ws({Named(GameProfile(Tile, 2, 2, 2, 2), "Plain", "x")});
+    Workspace ws(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 2, 2, Tile), ws.File("map.bmp"));
     SaveRaster(TilesetRaster(8, 3, 2, Tile), ws.File("wide.bmp"));
     auto run = ws.Run({"map-to-tiles", ws.File("map.bmp"), ws.File("out.bmp"), "--base", ws.File("wide.bmp")});
@@ -308,15 +357,21 @@ TEST(ConversionCommands, ProgressBarOnATerminal)
 {
     if (!fs::exists("/usr/bin/script"))
         GTEST_SKIP() << "script(1) is needed to give the program a terminal";
-    Workspace w({Named(GameProfile(Tile, 3, 2, 3, 2), "Plain", "x")});
+    Workspace w(
+        {Named(GameProfile({.TileSize = Tile, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}),
+               "Plain", "x")});
     SaveRaster(TilesetRaster(8, 3, 2, Tile), w.File("tiles.bmp"));
-    const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings +
-                                " tiles-to-map " + w.File("tiles.bmp") + " " + w.File("map.bmp");
+    const std::string command = std::string(TESSELVAR_CONVERT_EXE) + " --settings " + w.settings + " tiles-to-map " +
+                                w.File("tiles.bmp") + " " + w.File("map.bmp");
     const std::string shell = "/usr/bin/script -qec '" + command + "' /dev/null </dev/null >" + w.File("tty.txt");
     ASSERT_EQ(std::system(shell.c_str()), 0);
     const std::string screen = ReadText(w.File("tty.txt"));
     EXPECT_NE(screen.find("] 0/2 rows"), std::string::npos) << screen;
     EXPECT_NE(screen.find("[########################################] 2/2 rows"), std::string::npos) << screen;
+    // The finished conversion ends the line on the full bar; its position reset is not drawn.
+    const std::size_t last = screen.rfind(" rows");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(screen.substr(last - 3), "2/2 rows\r\n") << screen;
     EXPECT_TRUE(fs::exists(w.File("map.bmp")));
 }
 #endif

@@ -30,7 +30,16 @@ struct GuardedGame {
     GuardedGame()
     {
         const std::string game = dir.File("game");
-        WriteText(settings, SettingsText().Game(Named(GameProfile(Tile, 3, 2, 2, 2, true, 1), "Demo", game)).Text());
+        WriteText(settings, SettingsText()
+                                .Game(Named(GameProfile({.TileSize = Tile,
+                                                         .MapWidth = 3,
+                                                         .MapHeight = 2,
+                                                         .TilesWidth = 2,
+                                                         .TilesHeight = 2,
+                                                         .IndexTable = true,
+                                                         .IndexSize = 1}),
+                                            "Demo", game))
+                                .Text());
         Index({3, 0, 2, 1, 0, 3});
         SaveRaster(TilesetRaster(24, 2, 2, Tile), tiles);
         SaveRaster(NewRaster(3 * Tile, 2 * Tile, 24), map);

@@ -13,20 +13,20 @@ using tesselvar::test::WriteText;
 
 namespace {
 
-const std::string Header = "Name\tPath\tTileSize\tMapWidth\tMapHeight\tTilesWidth\tTilesHeight\tIndexTable\tIndexSize\n";
+const std::string Header =
+    "Name\tPath\tTileSize\tMapWidth\tMapHeight\tTilesWidth\tTilesHeight\tIndexTable\tIndexSize\n";
 
-const std::string Settings =
-    "[Games]\r\n"
-    "Victoria=C:\\Games\\Victoria\r\n"
-    "Crusader Kings='D:\\CK'\r\n"
-    "[Victoria]\r\n"
-    "TileSize=0x10\r\n"
-    "MapWidth=$100\r\n"
-    "MapHeight=30\r\n"
-    "TilesWidth=8\r\n"
-    "TilesHeight=-2\r\n"
-    "IndexTable=0\r\n"
-    "IndexSize=2\r\n";
+const std::string Settings = "[Games]\r\n"
+                             "Victoria=C:\\Games\\Victoria\r\n"
+                             "Crusader Kings='D:\\CK'\r\n"
+                             "[Victoria]\r\n"
+                             "TileSize=0x10\r\n"
+                             "MapWidth=$100\r\n"
+                             "MapHeight=30\r\n"
+                             "TilesWidth=8\r\n"
+                             "TilesHeight=-2\r\n"
+                             "IndexTable=0\r\n"
+                             "IndexSize=2\r\n";
 
 TEST(GamesCommand, ListsTheProfilesAsLoadedAndLeavesTheFileAlone)
 {
@@ -35,9 +35,8 @@ TEST(GamesCommand, ListsTheProfilesAsLoadedAndLeavesTheFileAlone)
     WriteText(path, Settings);
     const auto run = RunConvert({"--settings", path, "games"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, Header +
-                           "Victoria\tC:\\Games\\Victoria\t16\t256\t30\t8\t-2\t0\t2\n"
-                           "Crusader Kings\tD:\\CK\t32\t0\t0\t0\t0\t1\t4\n");
+    EXPECT_EQ(run.out, Header + "Victoria\tC:\\Games\\Victoria\t16\t256\t30\t8\t-2\t0\t2\n"
+                                "Crusader Kings\tD:\\CK\t32\t0\t0\t0\t0\t1\t4\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadText(path), Settings);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
@@ -86,11 +85,7 @@ TEST(GamesCommand, MissingNamedSettingsFileIsAnError)
 TEST(ConvertCommandLine, UsageErrorsExitWithTwo)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"nosuchcommand"},
-        {"--nosuchoption", "games"},
-        {"games", "extra"},
-        {"--settings"},
+        {}, {"nosuchcommand"}, {"--nosuchoption", "games"}, {"games", "extra"}, {"--settings"},
     };
     for (const auto& args : cases) {
         const auto run = RunConvert(args);
@@ -114,17 +109,16 @@ TEST(GamesCommand, VerboseNamesEveryFieldAndWhatIsWrong)
     WriteText(path, Settings);
     const auto run = RunConvert({"--settings", path, "games", "--verbose"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")),
-              "Victoria\n"
-              "  Name        Victoria\n"
-              "  Path        C:\\Games\\Victoria\n"
-              "  TileSize    16\n"
-              "  MapWidth    256\n"
-              "  MapHeight   30\n"
-              "  TilesWidth  8\n"
-              "  TilesHeight -2  (wrong: at least 1)\n"
-              "  IndexTable  0\n"
-              "  IndexSize   2");
+    EXPECT_EQ(run.out.substr(0, run.out.find("\n\n")), "Victoria\n"
+                                                       "  Name        Victoria\n"
+                                                       "  Path        C:\\Games\\Victoria\n"
+                                                       "  TileSize    16\n"
+                                                       "  MapWidth    256\n"
+                                                       "  MapHeight   30\n"
+                                                       "  TilesWidth  8\n"
+                                                       "  TilesHeight -2  (wrong: at least 1)\n"
+                                                       "  IndexTable  0\n"
+                                                       "  IndexSize   2");
     EXPECT_NE(run.out.find("\nCrusader Kings\n"), std::string::npos);
     EXPECT_NE(run.out.find("  MapWidth    0  (wrong: at least 1)\n"), std::string::npos);
     EXPECT_EQ(ReadText(path), Settings);

@@ -30,8 +30,8 @@ struct Folder {
 
     explicit Folder(const std::string& profile = "TilesWidth=2\nTilesHeight=2\nIndexTable=0\n")
     {
-        WriteText(settings, "[Games]\nGame=" + dir.Path().string() + "\n[Game]\nTileSize=4\nMapWidth=2\nMapHeight=2\n" +
-                                profile);
+        WriteText(settings,
+                  "[Games]\nGame=" + dir.Path().string() + "\n[Game]\nTileSize=4\nMapWidth=2\nMapHeight=2\n" + profile);
         SaveRaster(TilesetRaster(8, 2, 2, Tile), File("tiles.bmp"));
     }
     std::string File(const std::string& name) const { return dir.File(name); }
@@ -138,8 +138,7 @@ TEST(OutputFile, AnOutputThatIsAnInputOrAnotherOutputIsAUsageError)
         EXPECT_EQ(now, names);
     }
     // The tileset written over its own base is what --base is for.
-    EXPECT_EQ(f.Run({"map-to-tiles", f.File("map.bmp"), f.File("base.bmp"), "--base", f.File("base.bmp")}).exitCode,
-              0);
+    EXPECT_EQ(f.Run({"map-to-tiles", f.File("map.bmp"), f.File("base.bmp"), "--base", f.File("base.bmp")}).exitCode, 0);
 }
 
 TEST(OutputFile, AReportThatCannotBeWrittenFailsBeforeTheTilesetIsReplaced)
@@ -245,7 +244,8 @@ TEST(OutputFile, AMapLargerThanTheMemoryLimitConverts)
     WriteText(limited, "#!/bin/sh\nulimit -v 131072 || exit 99\nexec '" TESSELVAR_CONVERT_EXE "' \"$@\"\n");
     fs::permissions(limited, fs::perms::owner_all);
     const std::string cause = "Error! 65280 map cells went past the last tile of the tileset\n";
-    ConvertRun run = RunConvert({"--settings", f.settings, "tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}, limited);
+    ConvertRun run =
+        RunConvert({"--settings", f.settings, "tiles-to-map", f.File("tiles.bmp"), f.File("map.bmp")}, limited);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, cause);
     EXPECT_EQ(fs::file_size(f.File("map.bmp")), std::uintmax_t{8192} * 8192 * 4 + 54);

@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -44,7 +44,14 @@ struct BigMap {
     BigMap()
     {
         constexpr std::int32_t tile = 32, cells = 100;
-        WriteText(settings, SettingsText("\r\n").Game("Big", "", GameProfile(tile, cells, cells, cells, cells)).Text());
+        WriteText(settings, SettingsText("\r\n")
+                                .Game("Big", "",
+                                      GameProfile({.TileSize = tile,
+                                                   .MapWidth = cells,
+                                                   .MapHeight = cells,
+                                                   .TilesWidth = cells,
+                                                   .TilesHeight = cells}))
+                                .Text());
         Raster tiles = TilesetRaster(24, cells, cells, tile);
         SaveRaster(tiles, dir.File("a.bmp"));
         for (std::uint8_t& byte : tiles.Pixels)
@@ -65,60 +72,53 @@ TEST(SavingCommands, RunsAtOneOutputEndWithOneWholePictureAndTruthfulStatuses)
     const auto a = ReadBytes(big.dir.File("map-a.bmp"));
     const auto b = ReadBytes(big.dir.File("map-b.bmp"));
     const std::string out = big.dir.File("map.bmp");
-    for (int round = 0; round < 3; ++round) {
-        // Four runs, two of each picture, so that their saves overlap.
-        ConvertRun runs[4];
-        std::vector<std::thread> threads;
-        for (int i = 0; i < 4; ++i)
-            threads.emplace_back([&, i] { runs[i] = RunConvert(big.Args(big.dir.File(i % 2 ? "b.bmp" : "a.bmp"), out)); });
-        for (std::thread& thread : threads)
-            thread.join();
-        // Each run wrote its whole picture and put it in place: all succeed, and
-        // the file holds the picture of the one that came last.
-        for (const ConvertRun& run : runs)
-            EXPECT_EQ(run.exitCode, 0) << run.err;
-        const auto stored = ReadBytes(out);
-        EXPECT_TRUE(stored == a || stored == b) << "a mix of both pictures, round " << round;
-        EXPECT_EQ(Names(big.dir.Path()),
-                  (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp", "map-a.bmp", "map-b.bmp", "map.bmp"}));
-    }
+    // One run of each picture at once, a check of the wiring: the saves' races themselves
+    // are the platform tests' (ReplacingFileWriterTest).
+    ConvertRun runs[2];
+    std::thread other([&] { runs[1] = RunConvert(big.Args(big.dir.File("b.bmp"), out)); });
+    runs[0] = RunConvert(big.Args(big.dir.File("a.bmp"), out));
+    other.join();
+    // Each run wrote its whole picture and put it in place: both succeed, and the
+    // file holds the picture of the one that came last.
+    for (const ConvertRun& run : runs)
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto stored = ReadBytes(out);
+    EXPECT_TRUE(stored == a || stored == b) << "a mix of both pictures";
+    EXPECT_EQ(Names(big.dir.Path()),
+              (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp", "map-a.bmp", "map-b.bmp", "map.bmp"}));
 }
 
 #ifndef _WIN32
 
-TEST(SavingCommands, SignalsDuringALargeSaveLeaveNoStrayFile)
+TEST(SavingCommands, ASignalDuringALargeSaveLeavesNoStrayFile)
 {
     BigMap big;
     const std::string out = big.dir.File("map.bmp");
     const auto args = big.Args(big.dir.File("a.bmp"), out);
-    // How long a run takes, to stop the next ones all along the way.
+    // How long a run takes, to stop the next one half way.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunConvert(args).exitCode, 0);
     const auto whole = std::chrono::steady_clock::now() - start;
     fs::remove(out);
-    for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
-        for (const double part : {0.5, 0.7, 0.9}) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                std::vector<char*> argv{const_cast<char*>(TESSELVAR_CONVERT_EXE)};
-                for (const std::string& arg : args)
-                    argv.push_back(const_cast<char*>(arg.c_str()));
-                argv.push_back(nullptr);
-                execv(TESSELVAR_CONVERT_EXE, argv.data());
-                _exit(127);
-            }
-            std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(whole * part));
-            kill(child, signal);
-            int status = 0;
-            waitpid(child, &status, 0);
-            std::set<std::string> names = Names(big.dir.Path());
-            names.erase("map.bmp");  // done before the signal came
-            EXPECT_EQ(names, (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp"}))
-                << "signal " << signal << " at " << part << " of a run";
-            fs::remove(out);
-        }
+    // SIGTERM half way through a run, a check of the wiring: the other signals and
+    // moments are the platform tests' (ReplacingFileWriterTest).
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(TESSELVAR_CONVERT_EXE)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(TESSELVAR_CONVERT_EXE, argv.data());
+        _exit(127);
     }
+    std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(whole / 2));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::set<std::string> names = Names(big.dir.Path());
+    names.erase("map.bmp");  // done before the signal came
+    EXPECT_EQ(names, (std::set<std::string>{"settings.ini", "a.bmp", "b.bmp"}));
 }
 
 // A write that fails part-way (here at the file size limit of the process) is
@@ -176,7 +176,12 @@ TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
     TempDir dir;
     const std::string settings = dir.File("settings.ini");
     // 64 x 64 cells of 4 pixels: a map of 256 x 256 pixels at 24 bits, 192 KiB.
-    WriteText(settings, SettingsText("\r\n").Game("G", "", GameProfile(4, 64, 64, 64, 64)).Text());
+    WriteText(
+        settings,
+        SettingsText("\r\n")
+            .Game("G", "",
+                  GameProfile({.TileSize = 4, .MapWidth = 64, .MapHeight = 64, .TilesWidth = 64, .TilesHeight = 64}))
+            .Text());
     SaveRaster(TilesetRaster(24, 64, 64, 4), dir.File("tiles.bmp"));
     const std::string disk = dir.File("disk");
     fs::create_directory(disk);
@@ -199,8 +204,8 @@ TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
         {"read-only file system", [&disk] { return MountPrivateTmpfs(disk, "ro"); }, false, "Cannot create file ",
          "the file system is read-only", true},
         {"folder without write permission",
-         [&disk] { return chmod(disk.c_str(), 0555) == 0 && DropPermissionOverrides(); }, false,
-         "Cannot create file ", "permission denied", false},
+         [&disk] { return chmod(disk.c_str(), 0555) == 0 && DropPermissionOverrides(); }, false, "Cannot create file ",
+         "permission denied", false},
     };
     const std::string out = dir.File("disk/map.bmp");
     for (const Case& c : cases) {
@@ -231,14 +236,19 @@ TEST(SavingCommands, AFailedSaveSaysWhyAndLeavesTheOldFile)
 TEST(SavingCommands, OutputThroughLinksAndLongNames)
 {
     TempDir dir;
-    WriteText(dir.File("settings.ini"), SettingsText("\r\n").Game("G", "", GameProfile(4, 2, 2, 2, 2)).Text());
+    WriteText(dir.File("settings.ini"),
+              SettingsText("\r\n")
+                  .Game("G", "",
+                        GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2}))
+                  .Text());
     SaveRaster(TilesetRaster(24, 2, 2, 4), dir.File("tiles.bmp"));
     fs::create_directories(dir.Path() / "game");
     WriteText(dir.File("game/map.bmp"), "old");
     fs::create_symlink("game/map.bmp", dir.Path() / "linked.bmp");
     const std::string longName = dir.File(std::string(246, 'n') + ".bmp");
     for (const std::string& out : {dir.File("linked.bmp"), longName}) {
-        const auto run = RunConvert({"--settings", dir.File("settings.ini"), "tiles-to-map", dir.File("tiles.bmp"), out});
+        const auto run =
+            RunConvert({"--settings", dir.File("settings.ini"), "tiles-to-map", dir.File("tiles.bmp"), out});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(LoadRaster(out).Width, 8);
     }

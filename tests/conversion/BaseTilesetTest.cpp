@@ -28,9 +28,9 @@ constexpr std::int32_t Tile = 4;
 // Paints the whole cell at (column, row) of map in one colour (0xRRGGBB).
 void PaintCell(Raster& map, std::int32_t column, std::int32_t row, std::uint32_t rgb)
 {
-    FillRect(map, Rect{column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile},
-             Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                 static_cast<std::uint8_t>(rgb)});
+    FillRect(
+        map, Rect{column * Tile, row * Tile, (column + 1) * Tile, (row + 1) * Tile},
+        Rgb{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
 }
 
 Raster To24Bits(const Raster& raster)
@@ -84,7 +84,16 @@ TEST_F(SaveOverBase, UneditedRoundTripGivesTheBaseBackByteForByte)
     };
     for (const Case c : {Case{true, 8}, Case{true, 24}, Case{false, 8}, Case{false, 24}}) {
         SCOPED_TRACE(std::string(c.indexed ? "indexed, " : "sequential, ") + std::to_string(c.bits) + " bits");
-        const TGameInfo game = c.indexed ? GameProfile(Tile, 2, 2, 4, 2, true, 1) : GameProfile(Tile, 1, 3, 2, 2);
+        const TGameInfo game =
+            c.indexed
+                ? GameProfile({.TileSize = Tile,
+                               .MapWidth = 2,
+                               .MapHeight = 2,
+                               .TilesWidth = 4,
+                               .TilesHeight = 2,
+                               .IndexTable = true,
+                               .IndexSize = 1})
+                : GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 2});
         const std::string tiles = dir.File("tiles.bmp");
         SaveRaster(TilesetRaster(c.bits, game.TilesWidth, game.TilesHeight, Tile), tiles);
         const std::vector<std::uint8_t> before = test::ReadBytes(tiles);
@@ -107,7 +116,13 @@ TEST_F(SaveOverBase, UneditedRoundTripGivesTheBaseBackByteForByte)
 TEST_F(SaveOverBase, AnEditInAnEarlyCellOfASharedTileSurvives)
 {
     // 1 x 3 cells all name tile 4; only the first is edited.
-    const TGameInfo game = GameProfile(Tile, 1, 3, 8, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 1,
+                                        .MapHeight = 3,
+                                        .TilesWidth = 8,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     const Raster base = TilesetRaster(24, 8, 1, Tile);
     SaveRaster(base, tiles);
@@ -127,7 +142,13 @@ TEST_F(SaveOverBase, AnEditInAnEarlyCellOfASharedTileSurvives)
 TEST_F(SaveOverBase, TwoDifferentEditsOfOneTileKeepTheLastAndReportBoth)
 {
     // 2 x 2 cells name tiles 1, 1, 1, 0: cells (0, 0) and (1, 0) are painted differently, (0, 1) is not.
-    const TGameInfo game = GameProfile(Tile, 2, 2, 2, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     SaveRaster(TilesetRaster(8, 2, 1, Tile), tiles);
     const std::string index = Index({1, 1, 1, 0});
@@ -151,7 +172,13 @@ TEST_F(SaveOverBase, TwoDifferentEditsOfOneTileKeepTheLastAndReportBoth)
 
 TEST_F(SaveOverBase, CellsOutsideTheMapPictureAreNeverEdited)
 {
-    const TGameInfo game = GameProfile(Tile, 2, 2, 3, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = dir.File("tiles.bmp");
     SaveRaster(TilesetRaster(8, 3, 2, Tile), tiles);
     const std::vector<std::uint8_t> before = test::ReadBytes(tiles);
@@ -175,7 +202,7 @@ TEST_F(SaveOverBase, CellsOutsideTheMapPictureAreNeverEdited)
     SaveRaster(base, tiles);
     Raster partial = NewRaster(Tile + 2, Tile, 8);
     partial.ColorTable = base.ColorTable;
-    CopyRect(base, Rect{0, 0, Tile, Tile}, partial, 0, 0);                 // cell (0, 0): tile 0, unchanged
+    CopyRect(base, Rect{0, 0, Tile, Tile}, partial, 0, 0);                    // cell (0, 0): tile 0, unchanged
     CopyRect(base, Rect{2 * Tile, 0, 2 * Tile + 2, Tile}, partial, Tile, 0);  // cell (1, 0): tile 2's left half
     const SaveReport unchanged = Save(game, &partial, tiles, ExistingTileset(game, tiles), index);
     EXPECT_TRUE(unchanged.Empty());
@@ -195,7 +222,15 @@ TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCou
 {
     for (bool indexed : {true, false}) {
         SCOPED_TRACE(indexed ? "indexed" : "sequential");
-        const TGameInfo game = indexed ? GameProfile(Tile, 1, 2, 2, 1, true, 1) : GameProfile(Tile, 1, 2, 2, 1);
+        const TGameInfo game =
+            indexed ? GameProfile({.TileSize = Tile,
+                                   .MapWidth = 1,
+                                   .MapHeight = 2,
+                                   .TilesWidth = 2,
+                                   .TilesHeight = 1,
+                                   .IndexTable = true,
+                                   .IndexSize = 1})
+                    : GameProfile({.TileSize = Tile, .MapWidth = 1, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 1});
         const std::string tiles = dir.File("tiles.bmp");
         const Raster base = TilesetRaster(8, 2, 1, Tile);
         SaveRaster(base, tiles);
@@ -226,7 +261,13 @@ TEST_F(SaveOverBase, ATrueColourMapOverAnIndexedBaseTakesTheNearestColoursAndCou
 TEST_F(SaveOverBase, WithoutABaseTheTilesetIsCutAsBeforeAndConflictsAreReported)
 {
     // 1 x 3 cells name tile 4 of 8: tiles no cell names stay zero; the last cell wins.
-    const TGameInfo game = GameProfile(Tile, 1, 3, 8, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = Tile,
+                                        .MapWidth = 1,
+                                        .MapHeight = 3,
+                                        .TilesWidth = 8,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     Raster map = TilesetRaster(24, 1, 3, Tile);
     const std::string index = Index({4, 4, 4});
     const SaveReport report = Save(game, &map, dir.File("new.bmp"), BaseTileset{}, index);

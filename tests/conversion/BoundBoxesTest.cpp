@@ -135,9 +135,9 @@ TEST_F(BoundBoxesTest, FramesTheInsideEdgeAndLabelsAtTheCentre)
 TEST_F(BoundBoxesTest, EveryRecordTakesANumberWhetherDrawnOrNot)
 {
     ASSERT_EQ(Draw(Table(Records({{0, 0, 4, 4},
-                                  {7, 0, 7, 9},                     // no width
-                                  {INT32_MAX, 0, INT32_MIN, 40},    // left beyond right, however wide
-                                  {0, INT32_MAX, 40, INT32_MIN},    // top below bottom
+                                  {7, 0, 7, 9},                   // no width
+                                  {INT32_MAX, 0, INT32_MIN, 40},  // left beyond right, however wide
+                                  {0, INT32_MAX, 40, INT32_MIN},  // top below bottom
                                   {20, 20, 24, 24}}))),
               0);
     EXPECT_EQ(canvas.texts, (std::vector<std::string>{"0", "4"}));
@@ -148,8 +148,8 @@ TEST_F(BoundBoxesTest, EveryRecordTakesANumberWhetherDrawnOrNot)
 TEST_F(BoundBoxesTest, NegativeAndHugeBoxesAreClipped)
 {
     ASSERT_EQ(Draw(Table(Records({{-10, -10, 10, 10}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}}))), 0);
-    EXPECT_EQ(At(9, 5), White);   // right edge
-    EXPECT_EQ(At(5, 9), White);   // bottom edge
+    EXPECT_EQ(At(9, 5), White);  // right edge
+    EXPECT_EQ(At(5, 9), White);  // bottom edge
     EXPECT_EQ(At(10, 5), Black);
     // Label 0 at (0, 0); label 1 at (-1, -1) over it, leaving only (2, 0) and (2, 1) of the first uncovered.
     EXPECT_EQ(At(0, 0), (Rgb{255, 0, 0}));

@@ -1,6 +1,7 @@
 // Small tilesets and maps built in code, and recorders for what the conversions report.
 #pragma once
 
+#include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "platform/Picture.h"
 #include "platform/Raster.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,7 @@ inline std::uint8_t TileByte(std::int32_t k, std::int32_t x, std::int32_t y, int
 }
 
 // A tileset of 8 or 24 bits per pixel in which every tile has its own pattern.
-inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int32_t tilesHeight,
-                            std::int32_t tileSize)
+inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int32_t tilesHeight, std::int32_t tileSize)
 {
     Raster tiles = NewRaster(tilesWidth * tileSize, tilesHeight * tileSize, bitsPerPixel);
     if (bitsPerPixel == 8)
@@ -49,6 +50,13 @@ inline Raster TilesetRaster(int bitsPerPixel, std::int32_t tilesWidth, std::int3
         }
     }
     return tiles;
+}
+
+// A checked plan of that direction, indexed through indexFile when one is named.
+inline ConversionPlan PlanOf(const TGameInfo& game, Direction direction, const std::string& indexFile = "")
+{
+    return ConversionPlan::Checked(game, direction,
+                                   indexFile.empty() ? std::nullopt : std::optional<std::string>(indexFile));
 }
 
 inline void SaveRaster(const Raster& raster, const std::string& fileName)

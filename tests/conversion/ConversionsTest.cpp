@@ -1,11 +1,13 @@
-#include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
+#include "conversion/ConversionFixtures.h"
+#include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace tesselvar {
@@ -43,7 +45,8 @@ protected:
 
 TEST_F(Conversions, SequentialTilesetToMapTakesTilesInOrder)
 {
-    const TGameInfo game = GameProfile(32, 1, 4, 2, 2);
+    const TGameInfo game =
+        GameProfile({.TileSize = 32, .MapWidth = 1, .MapHeight = 4, .TilesWidth = 2, .TilesHeight = 2});
     const Raster tiles = TilesetRaster(8, 2, 2, 32);
     const Picture map = TilesToMapSequential(game, Tileset(tiles), MapHandle, progress, messages);
     ASSERT_TRUE(map.Bitmap());
@@ -58,9 +61,50 @@ TEST_F(Conversions, SequentialTilesetToMapTakesTilesInOrder)
     EXPECT_EQ(progress.Calls, (Calls{"max 1", "step 1", "+", "position 0"}));
 }
 
+// The position set back to 0 and then the end told (Finished), in every conversion that
+// ends; none told of a conversion that fails.
+class EndLog final : public ProgressDisplay {
+public:
+    Calls calls;
+    void SetMax(std::int32_t) override {}
+    void SetStep(std::int32_t) override {}
+    void StepIt() override {}
+    void SetPosition(std::int32_t position) override { calls.push_back("position " + std::to_string(position)); }
+    void Finished() override { calls.push_back("finished"); }
+};
+
+TEST_F(Conversions, EachConversionTellsItsEndAfterThePositionGoesBackToZero)
+{
+    const TGameInfo game =
+        GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
+    const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
+    const std::vector<std::function<void(ProgressDisplay&)>> conversions = {
+        [&](ProgressDisplay& p) { TilesToMapSequential(game, tiles, MapHandle, p, messages); },
+        [&](ProgressDisplay& p) {
+            MapToTilesSequential(game, Shown(TilesetRaster(8, 2, 2, 4)), dir.File("a.bmp"), p, messages);
+        },
+        [&](ProgressDisplay& p) {
+            StreamTilesToMap(test::PlanOf(game, Direction::TilesToMap), tiles, dir.File("map.bmp"), p, messages);
+        },
+        [&](ProgressDisplay& p) {
+            StreamMapToTiles(test::PlanOf(game, Direction::MapToTiles), dir.File("map.bmp"), dir.File("b.bmp"),
+                             BaseTileset{}, p, messages);
+        },
+    };
+    for (std::size_t i = 0; i < conversions.size(); ++i) {
+        EndLog log;
+        conversions[i](log);
+        EXPECT_EQ(log.calls, (Calls{"position 0", "finished"})) << "conversion " << i;
+    }
+    EndLog failed;
+    EXPECT_THROW(TilesToMapSequential(game, dir.File("none.bmp"), MapHandle, failed, messages), Error);
+    EXPECT_TRUE(failed.calls.empty());
+}
+
 TEST_F(Conversions, SequentialMapToTilesetFillsTilesInOrder)
 {
-    const TGameInfo game = GameProfile(32, 1, 4, 2, 2);
+    const TGameInfo game =
+        GameProfile({.TileSize = 32, .MapWidth = 1, .MapHeight = 4, .TilesWidth = 2, .TilesHeight = 2});
     Raster map = TilesetRaster(8, 1, 4, 32);
     map.ColorTable[7] = RgbQuad{1, 2, 3, 0};
     MapToTilesSequential(game, Shown(map), dir.File("out.bmp"), progress, messages);
@@ -79,7 +123,13 @@ TEST_F(Conversions, SequentialMapToTilesetFillsTilesInOrder)
 
 TEST_F(Conversions, IndexedTilesetToMapPlacesTheNamedTiles)
 {
-    const TGameInfo game = GameProfile(8, 2, 2, 3, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 8,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const Raster tiles = TilesetRaster(8, 3, 2, 8);
     const Picture map = TilesToMapIndexed(game, Tileset(tiles), Index({0x05, 0x00, 0x02, 0x01}), MapHandle, progress);
     ASSERT_EQ(map.Bitmap(), MapHandle);
@@ -92,7 +142,13 @@ TEST_F(Conversions, IndexedTilesetToMapPlacesTheNamedTiles)
 
 TEST_F(Conversions, EmptyIndexTableGivesAFullSizeMapWithNothingCopied)
 {
-    const TGameInfo game = GameProfile(8, 3, 2, 3, 2, true, 2);
+    const TGameInfo game = GameProfile({.TileSize = 8,
+                                        .MapWidth = 3,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 2});
     const Picture map = TilesToMapIndexed(game, Tileset(TilesetRaster(24, 3, 2, 8)), Index({}), MapHandle, progress);
     ASSERT_TRUE(MapHandle);
     EXPECT_EQ(MapHandle->Width, 24);
@@ -106,7 +162,8 @@ TEST_F(Conversions, EmptyIndexTableGivesAFullSizeMapWithNothingCopied)
 TEST_F(Conversions, MapKeepsTheTilesetFormatAndColorTable)
 {
     for (int bits : {8, 24}) {
-        const TGameInfo game = GameProfile(4, 2, 1, 2, 1, false);
+        const TGameInfo game = GameProfile(
+            {.TileSize = 4, .MapWidth = 2, .MapHeight = 1, .TilesWidth = 2, .TilesHeight = 1, .IndexTable = false});
         const Raster tiles = TilesetRaster(bits, 2, 1, 4);
         RasterHandle handle;
         TilesToMapSequential(game, Tileset(tiles), handle, progress, messages);
@@ -129,7 +186,13 @@ TEST_F(Conversions, MapToTilesetFormats)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.indexed ? "indexed" : "sequential") + ", map of " + std::to_string(c.mapBits) +
                      " bits");
-        const TGameInfo game = GameProfile(4, 1, 2, 2, 1, c.indexed, 1);
+        const TGameInfo game = GameProfile({.TileSize = 4,
+                                            .MapWidth = 1,
+                                            .MapHeight = 2,
+                                            .TilesWidth = 2,
+                                            .TilesHeight = 1,
+                                            .IndexTable = c.indexed,
+                                            .IndexSize = 1});
         const Raster map = TilesetRaster(c.mapBits, 1, 2, 4);
         if (c.indexed)
             MapToTilesIndexed(game, Shown(map), dir.File("out.bmp"), Index({0, 1}), progress);
@@ -155,7 +218,8 @@ TEST_F(Conversions, ColourReductionTakesTheNearestGeneralPurposeColour)
     Raster map = NewRaster(2, 1, 24);
     const std::uint8_t pixels[] = {0, 0, 255, 100, 10, 200};  // BGR: pure red, then near (204, 0, 102)
     std::memcpy(map.Row(0), pixels, sizeof pixels);
-    MapToTilesSequential(GameProfile(1, 2, 1, 2, 1), Shown(map), dir.File("out.bmp"), progress, messages);
+    MapToTilesSequential(GameProfile({.TileSize = 1, .MapWidth = 2, .MapHeight = 1, .TilesWidth = 2, .TilesHeight = 1}),
+                         Shown(map), dir.File("out.bmp"), progress, messages);
     const Raster tiles = LoadRaster(dir.File("out.bmp"));
     EXPECT_EQ(PixelColor(tiles, 0, 0), (Rgb{255, 0, 0}));
     EXPECT_EQ(PixelColor(tiles, 1, 0), (Rgb{204, 0, 102}));
@@ -163,7 +227,13 @@ TEST_F(Conversions, ColourReductionTakesTheNearestGeneralPurposeColour)
 
 TEST_F(Conversions, LatestEntryDecidesATileNamedSeveralTimes)
 {
-    const TGameInfo game = GameProfile(4, 1, 3, 8, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 1,
+                                        .MapHeight = 3,
+                                        .TilesWidth = 8,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const Raster map = TilesetRaster(8, 1, 3, 4);
     MapToTilesIndexed(game, Shown(map), dir.File("out.bmp"), Index({0x04, 0x04, 0x04}), progress);
     const Raster tiles = LoadRaster(dir.File("out.bmp"));
@@ -177,7 +247,13 @@ TEST_F(Conversions, LatestEntryDecidesATileNamedSeveralTimes)
 
 TEST_F(Conversions, NoMapShownWritesAnUntouchedTilesetOfTheProfileSize)
 {
-    const TGameInfo game = GameProfile(8, 2, 2, 3, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 8,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     MapToTilesIndexed(game, Picture(), dir.File("indexed.bmp"), Index({0, 1, 2, 3}), progress);
     MapToTilesSequential(game, Picture(), dir.File("sequential.bmp"), progress, messages);
     const Raster indexed = LoadRaster(dir.File("indexed.bmp"));
@@ -194,7 +270,8 @@ TEST_F(Conversions, NoMapShownWritesAnUntouchedTilesetOfTheProfileSize)
 TEST_F(Conversions, RunningOutOfTilesSaysErrorAndGoesOn)
 {
     // The file holds 2 x 8 tiles, the profile says 2 x 2: the walk past the profile still finds tiles to copy.
-    const TGameInfo game = GameProfile(4, 3, 4, 2, 2);
+    const TGameInfo game =
+        GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 4, .TilesWidth = 2, .TilesHeight = 2});
     const Raster tiles = TilesetRaster(8, 2, 8, 4);
     std::vector<int> filledAtMessage;
     messages.OnMessage = [&] {
@@ -225,7 +302,13 @@ TEST_F(Conversions, TileNumbersOutsideTheTilesetReachNoPixels)
         for (int b = 0; b < 4; ++b)
             table.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(n) >> (8 * b)));
     }
-    const TGameInfo game = GameProfile(4, 5, 1, 3, 2, true, 4);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 5,
+                                        .MapHeight = 1,
+                                        .TilesWidth = 3,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 4});
     const Raster tiles = TilesetRaster(24, 3, 2, 4);
     TilesToMapIndexed(game, Tileset(tiles), Index(table), MapHandle, progress);
     for (std::int32_t c = 0; c < 4; ++c)
@@ -243,7 +326,13 @@ TEST_F(Conversions, TileNumbersOutsideTheTilesetReachNoPixels)
 TEST_F(Conversions, IndexTableLongerThanTheMapWritesNothingOutsideIt)
 {
     // Two more columns' worth of entries than the map has, and a tileset file smaller than the profile says.
-    const TGameInfo game = GameProfile(4, 2, 2, 4, 4, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 4,
+                                        .TilesHeight = 4,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const Raster tiles = TilesetRaster(8, 2, 1, 4);
     TilesToMapIndexed(game, Tileset(tiles), Index({0, 1, 1, 0, 1, 1, 0, 0}), MapHandle, progress);
     EXPECT_TRUE(SameSquare(*MapHandle, 1, 0, tiles, 1, 0, 4));
@@ -261,7 +350,13 @@ TEST_F(Conversions, IndexTableLongerThanTheMapWritesNothingOutsideIt)
 TEST_F(Conversions, IndexTableFailuresStopBeforeAnythingIsMadeOrWritten)
 {
     // 8 x 8 cells: more entries than the short file below delivers.
-    const TGameInfo game = GameProfile(4, 8, 8, 2, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 8,
+                                        .MapHeight = 8,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
     struct Case {
         std::string indexFile;
@@ -297,18 +392,22 @@ TEST_F(Conversions, FailedSaveLeavesTheExistingFileAsItWas)
     const std::string target = dir.File("out.bmp");
     test::WriteText(target, "old tileset");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read);
-    const TGameInfo game = GameProfile(4, 1, 2, 2, 1, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 1,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 2,
+                                        .TilesHeight = 1,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     for (bool indexed : {true, false}) {
         progress.Calls.clear();
-        try {
-            if (indexed)
-                MapToTilesIndexed(game, Shown(TilesetRaster(8, 1, 2, 4)), target, Index({1, 0}), progress);
-            else
-                MapToTilesSequential(game, Shown(TilesetRaster(8, 1, 2, 4)), target, progress, messages);
-            ADD_FAILURE() << "saved over a read-only file";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), Messages::CannotCreateFile(target));
-        }
+        EXPECT_EQ(test::ErrorOf([&] {
+                      if (indexed)
+                          MapToTilesIndexed(game, Shown(TilesetRaster(8, 1, 2, 4)), target, Index({1, 0}), progress);
+                      else
+                          MapToTilesSequential(game, Shown(TilesetRaster(8, 1, 2, 4)), target, progress, messages);
+                  }),
+                  Messages::CannotCreateFile(target));
         EXPECT_EQ(test::ReadText(target), "old tileset");
         EXPECT_EQ(progress.Calls, (Calls{"max 1", "step 1", "+"}));  // left where the walk ended
     }
@@ -316,7 +415,8 @@ TEST_F(Conversions, FailedSaveLeavesTheExistingFileAsItWas)
 
 TEST_F(Conversions, TilesetLoadFailuresLeaveTheHandleAlone)
 {
-    const TGameInfo game = GameProfile(4, 2, 2, 2, 2, false);
+    const TGameInfo game = GameProfile(
+        {.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2, .IndexTable = false});
     EXPECT_THROW(TilesToMapSequential(game, dir.File("tiles.png"), MapHandle, progress, messages), Error);
     EXPECT_THROW(TilesToMapSequential(game, dir.File("none.bmp"), MapHandle, progress, messages), Error);
     EXPECT_FALSE(MapHandle);
@@ -328,7 +428,13 @@ TEST_F(Conversions, TilesetLoadFailuresLeaveTheHandleAlone)
 
 TEST_F(Conversions, ProfilesOutOfRangeAreRefusedBeforeAnythingIsRead)
 {
-    TGameInfo game = GameProfile(0, 2, 2, 2, 2, true, 1);
+    TGameInfo game = GameProfile({.TileSize = 0,
+                                  .MapWidth = 2,
+                                  .MapHeight = 2,
+                                  .TilesWidth = 2,
+                                  .TilesHeight = 2,
+                                  .IndexTable = true,
+                                  .IndexSize = 1});
     const std::string missing = dir.File("missing.bmp");
     EXPECT_THROW(
         {
@@ -340,7 +446,12 @@ TEST_F(Conversions, ProfilesOutOfRangeAreRefusedBeforeAnythingIsRead)
             }
         },
         Error);
-    game = GameProfile(4, 2, 2, 0, 2, false);  // no tile columns to take in order
+    game = GameProfile({.TileSize = 4,
+                        .MapWidth = 2,
+                        .MapHeight = 2,
+                        .TilesWidth = 0,
+                        .TilesHeight = 2,
+                        .IndexTable = false});  // no tile columns to take in order
     EXPECT_THROW(TilesToMapSequential(game, missing, MapHandle, progress, messages), Error);
     EXPECT_THROW(MapToTilesSequential(game, Picture(), dir.File("out.bmp"), progress, messages), Error);
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.bmp")));
@@ -349,14 +460,16 @@ TEST_F(Conversions, ProfilesOutOfRangeAreRefusedBeforeAnythingIsRead)
 
 TEST_F(Conversions, ZeroTilesWidthIndexedFailsAtTheFirstEntryAfterTheMapIsMade)
 {
-    const TGameInfo game = GameProfile(4, 2, 2, 0, 2, true, 1);
+    const TGameInfo game = GameProfile({.TileSize = 4,
+                                        .MapWidth = 2,
+                                        .MapHeight = 2,
+                                        .TilesWidth = 0,
+                                        .TilesHeight = 2,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
     const std::string tiles = Tileset(TilesetRaster(8, 2, 2, 4));
-    try {
-        TilesToMapIndexed(game, tiles, Index({1}), MapHandle, progress);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(test::ErrorOf([&] { TilesToMapIndexed(game, tiles, Index({1}), MapHandle, progress); }),
+              "Division by zero");
     EXPECT_TRUE(MapHandle);  // the handle names the new raster already
     EXPECT_EQ(progress.Calls, (Calls{"max 2", "step 1"}));
 }

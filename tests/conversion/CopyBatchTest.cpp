@@ -1,10 +1,11 @@
 // The conversions gather their copies in batches and make them in their own order:
 // the pixels must come out as copying in the walk's order gives them.
+#include "conversion/CopyBatch.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/CopyBatch.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/Walks.h"
+#include "platform/Limits.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +42,18 @@ std::vector<std::uint8_t> IndexTable(std::int32_t entries)
     return table;
 }
 
-TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
+void ExpectIndexedConversionsGiveTheWalkOrderResult()
 {
-    static_assert(MapWidth * MapHeight > CopyBatch::Capacity);
+    EXPECT_GT(std::size_t{MapWidth * MapHeight}, CurrentLimits().copyBatchPairs);
     test::TempDir dir;
     NoProgress progress;
-    const TGameInfo game = test::GameProfile(Size, MapWidth, MapHeight, TilesWidth, TilesHeight, true, 4);
+    const TGameInfo game = test::GameProfile({.TileSize = Size,
+                                              .MapWidth = MapWidth,
+                                              .MapHeight = MapHeight,
+                                              .TilesWidth = TilesWidth,
+                                              .TilesHeight = TilesHeight,
+                                              .IndexTable = true,
+                                              .IndexSize = 4});
     // A few entries past the map's last column too.
     const std::vector<std::uint8_t> table = IndexTable(MapWidth * MapHeight + 5);
     test::WriteBytes(dir.File("index.tbl"), table);
@@ -80,13 +87,26 @@ TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
     EXPECT_EQ(map.Bitmap()->Pixels, expected.Pixels);
 }
 
+TEST(CopyBatch, IndexedConversionsGiveTheWalkOrderResult)
+{
+    // The batch of the program, and one so small that batches end all over the map.
+    for (const std::size_t batch : {InputLimits{}.copyBatchPairs, std::size_t{5}}) {
+        SCOPED_TRACE("batches of " + std::to_string(batch));
+        InputLimits limits;
+        limits.copyBatchPairs = batch;
+        const ScopedLimits scoped(limits);
+        ExpectIndexedConversionsGiveTheWalkOrderResult();
+    }
+}
+
 TEST(CopyBatch, SequentialConversionsGiveTheWalkOrderResult)
 {
     test::TempDir dir;
     NoProgress progress;
     test::MessageLog messages;
     // Fewer tiles than cells: the walk runs past the tileset, and says so.
-    const TGameInfo game = test::GameProfile(Size, MapWidth, MapHeight, 200, 300);
+    const TGameInfo game = test::GameProfile(
+        {.TileSize = Size, .MapWidth = MapWidth, .MapHeight = MapHeight, .TilesWidth = 200, .TilesHeight = 300});
     const Raster tiles = Numbered(200 * Size, 310 * Size);
     test::SaveRaster(tiles, dir.File("tileset.bmp"));
     RasterHandle handle;

@@ -1,7 +1,7 @@
 // Load Map and Save As Map a band of rows at a time give the picture and the file that
 // loading and saving the picture whole give, in every row order and coding.
-#include "conversion/ConversionFixtures.h"
 #include "conversion/PictureTransfer.h"
+#include "conversion/ConversionFixtures.h"
 #include "platform/Bmp.h"
 #include "support/TestSupport.h"
 
@@ -41,8 +41,10 @@ TEST(PictureTransfer, BandsGiveThePictureAndTheFileThatTheWholePictureGives)
     const Raster eight = TilesetRaster(8, 4, 16, 4);  // 16 x 64: one whole band
     SaveRaster(eight, dir.File("eight.bmp"));
     WriteBytes(dir.File("topdown.bmp"), TopDown(ReadBytes(dir.File("tall.bmp")), tall.Height, tall.Stride));
-    for (const char* name : {"tall.bmp", "eight.bmp", "topdown.bmp"}) {
+    Picture(std::make_shared<Raster>(eight)).SaveToFile(dir.File("eight.png"));  // PNG holds its rows top first
+    for (const std::string name : {"tall.bmp", "eight.bmp", "topdown.bmp", "eight.png"}) {
         SCOPED_TRACE(name);
+        const std::string extension = name.substr(name.size() - 4);
         Picture whole;
         whole.LoadFromFile(dir.File(name));
         CountingProgress loading;
@@ -55,12 +57,13 @@ TEST(PictureTransfer, BandsGiveThePictureAndTheFileThatTheWholePictureGives)
         EXPECT_EQ(loading.position, 0);
         // Saved back, both write the same bytes: the file's own, where its headers are kept.
         CountingProgress saving;
-        SavePictureInBands(banded, dir.File("banded-out.bmp"), saving);
-        whole.SaveToFile(dir.File("whole-out.bmp"));
-        EXPECT_EQ(ReadBytes(dir.File("banded-out.bmp")), ReadBytes(dir.File("whole-out.bmp")));
+        SavePictureInBands(banded, dir.File("banded-out" + extension), saving);
+        whole.SaveToFile(dir.File("whole-out" + extension));
+        EXPECT_EQ(ReadBytes(dir.File("banded-out" + extension)), ReadBytes(dir.File("whole-out" + extension)));
         EXPECT_EQ(saving.steps, loading.steps);
-        if (std::string(name) != "topdown.bmp") {
-            EXPECT_EQ(ReadBytes(dir.File("banded-out.bmp")), ReadBytes(dir.File(name)));  // a bottom-up file comes back
+        if (name != "topdown.bmp") {
+            EXPECT_EQ(ReadBytes(dir.File("banded-out" + extension)),
+                      ReadBytes(dir.File(name)));  // a bottom-up file comes back
         }
     }
 }
@@ -69,9 +72,9 @@ TEST(PictureTransfer, ErrorsAreThoseOfThePictureAndAnEmptyPictureWritesNothing)
 {
     TempDir dir;
     CountingProgress progress;
-    for (const auto& [file, message] : {std::pair<std::string, std::string>{dir.File("none.bmp"),
-                                                                            "Cannot open file " + dir.File("none.bmp")},
-                                        {dir.File("map.png"), "Unknown picture file extension (.png)"}}) {
+    for (const auto& [file, message] :
+         {std::pair<std::string, std::string>{dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp")},
+          {dir.File("map.gif"), "Unknown picture file extension (.gif)"}}) {
         try {
             LoadPictureInBands(file, progress);
             ADD_FAILURE() << file;

@@ -27,8 +27,11 @@ TEST(RoundTrip, SequentialGivesTheSameTilesetBackWhenTheMapHasOneCellPerTile)
             if (tilesWidth * tilesHeight % w == 0)
                 widths.push_back(w);
         const std::int32_t mapWidth = widths[random() % widths.size()];
-        const TGameInfo game = test::GameProfile(tileSize, mapWidth, tilesWidth * tilesHeight / mapWidth, tilesWidth,
-                                                 tilesHeight);
+        const TGameInfo game = test::GameProfile({.TileSize = tileSize,
+                                                  .MapWidth = mapWidth,
+                                                  .MapHeight = tilesWidth * tilesHeight / mapWidth,
+                                                  .TilesWidth = tilesWidth,
+                                                  .TilesHeight = tilesHeight});
         SCOPED_TRACE("round " + std::to_string(round));
         test::SaveRaster(test::TilesetRaster(8, tilesWidth, tilesHeight, tileSize), dir.File("tiles.bmp"));
         RasterHandle handle;
@@ -52,8 +55,13 @@ TEST(RoundTrip, IndexedGivesEveryNamedTileBack)
         const std::int32_t mapWidth = std::uniform_int_distribution<std::int32_t>(1, 6)(random);
         const std::int32_t mapHeight = std::uniform_int_distribution<std::int32_t>(1, 6)(random);
         const std::int32_t indexSize = std::uniform_int_distribution<std::int32_t>(1, 3)(random);
-        const TGameInfo game =
-            test::GameProfile(tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
+        const TGameInfo game = test::GameProfile({.TileSize = tileSize,
+                                                  .MapWidth = mapWidth,
+                                                  .MapHeight = mapHeight,
+                                                  .TilesWidth = tilesWidth,
+                                                  .TilesHeight = tilesHeight,
+                                                  .IndexTable = true,
+                                                  .IndexSize = indexSize});
         SCOPED_TRACE("round " + std::to_string(round));
         // Numbers within the tileset, now and then one outside it; sometimes more entries than cells.
         const std::int32_t cells = mapWidth * mapHeight + std::uniform_int_distribution<std::int32_t>(-2, 3)(random);

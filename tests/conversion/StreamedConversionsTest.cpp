@@ -1,11 +1,11 @@
 // The conversions that stream the map band by band give the same files, messages
 // and reports as the conversions that hold the whole map, on a table of cases:
-// every pixel format, RLE and top-down map files, map pictures cut short or
+// every pixel format, RLE, top-down and PNG map files, map pictures cut short or
 // larger than the profile, tiles past the tileset, tiles named by many cells
 // (the last one wins), "Error!", the nearest-colour reduction and the base tileset.
 #include "conversion/StreamedConversions.h"
 #include "conversion/ConversionFixtures.h"
-#include "conversion/ProfileConversion.h"
+#include "conversion/Conversions.h"
 #include "platform/BmpBuilder.h"
 #include "platform/Errors.h"
 #include "platform/PixelRows.h"
@@ -30,19 +30,19 @@ using test::ProgressLog;
 using test::ReadBytes;
 using test::SaveRaster;
 
-enum class MapFile { BottomUp, TopDown, Rle };
+enum class MapFile { BottomUp, TopDown, Rle, Png };  // Png: both conversions write and read PNG maps
 
 struct StreamCase {
     const char* name;
     int bits;
-    bool customMasks;  // 16 and 32 bits: masks other than the default ones (32 bits: with alpha)
-    bool indexed;
+    bool customMasks = false;  // 16 and 32 bits: masks other than the default ones (32 bits: with alpha)
+    bool indexed = true;
     std::int32_t tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight;
-    MapFile mapFile;          // how the map picture given to map-to-tiles is stored
-    std::int32_t extraWidth;  // its size against the profile's, in pixels
-    std::int32_t extraHeight;
-    bool edits;  // cells painted over, so that tiles named by several cells differ
-    bool base;   // map-to-tiles over the tileset as its base
+    MapFile mapFile = MapFile::BottomUp;  // how the map picture given to map-to-tiles is stored
+    std::int32_t extraWidth = 0;          // its size against the profile's, in pixels
+    std::int32_t extraHeight = 0;
+    bool edits = true;  // cells painted over, so that tiles named by several cells differ
+    bool base = false;  // map-to-tiles over the tileset as its base
 };
 
 std::ostream& operator<<(std::ostream& out, const StreamCase& c) { return out << c.name; }
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> RleData(const Raster& map)
 
 void WriteMapFile(const Raster& map, MapFile kind, const std::string& fileName)
 {
-    if (kind == MapFile::BottomUp) {
+    if (kind == MapFile::BottomUp || kind == MapFile::Png) {
         SaveRaster(map, fileName);
         return;
     }
@@ -190,7 +190,13 @@ protected:
 TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
 {
     const StreamCase& c = GetParam();
-    const TGameInfo game = GameProfile(c.tileSize, c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight, c.indexed, 2);
+    const TGameInfo game = GameProfile({.TileSize = c.tileSize,
+                                        .MapWidth = c.mapWidth,
+                                        .MapHeight = c.mapHeight,
+                                        .TilesWidth = c.tilesWidth,
+                                        .TilesHeight = c.tilesHeight,
+                                        .IndexTable = c.indexed,
+                                        .IndexSize = 2});
     const std::string tiles = dir.File("tiles.bmp");
     const std::string index = c.indexed ? dir.File("index.tbl") : std::string();
     SaveRaster(CaseTileset(c), tiles);
@@ -201,16 +207,19 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     ProgressLog memoryProgress, streamProgress;
     MessageLog memoryMessages, streamMessages;
     RasterHandle handle;
-    TilesToMap(game, tiles, index, handle, memoryProgress, memoryMessages).SaveToFile(dir.File("memory-map.bmp"));
-    ASSERT_TRUE(StreamTilesToMap(game, tiles, index, dir.File("stream-map.bmp"), streamProgress, streamMessages));
-    EXPECT_EQ(ReadBytes(dir.File("stream-map.bmp")), ReadBytes(dir.File("memory-map.bmp")));
+    const ConversionPlan toMap = test::PlanOf(game, Direction::TilesToMap, index);
+    const std::string extension = c.mapFile == MapFile::Png ? ".png" : ".bmp";
+    const std::string memoryMap = dir.File("memory-map" + extension), streamMap = dir.File("stream-map" + extension);
+    TilesToMap(toMap, tiles, handle, memoryProgress, memoryMessages).SaveToFile(memoryMap);
+    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, streamMap, streamProgress, streamMessages));
+    EXPECT_EQ(ReadBytes(streamMap), ReadBytes(memoryMap));
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
     EXPECT_EQ(Steps(streamProgress), static_cast<std::size_t>(c.mapHeight));  // a step a band
     EXPECT_EQ(streamProgress.Calls.back(), "position 0");
 
     // Map to tiles, each writing over its own copy of the tileset when that is the base.
-    const Raster map = EditedMap(c, LoadRaster(dir.File("memory-map.bmp")));
-    const std::string mapFile = dir.File("edited.bmp");
+    const Raster map = EditedMap(c, LoadRaster(memoryMap));
+    const std::string mapFile = dir.File("edited" + extension);
     WriteMapFile(map, c.mapFile, mapFile);
     const std::string memoryTiles = dir.File("memory-tiles.bmp"), streamTiles = dir.File("stream-tiles.bmp");
     if (c.base) {
@@ -219,83 +228,277 @@ TEST_P(StreamedConversions, GiveTheFilesOfTheConversionsInMemory)
     }
     Picture shown;
     shown.LoadFromFile(mapFile);
+    const ConversionPlan toTiles = test::PlanOf(game, Direction::MapToTiles, index);
     const SaveReport memoryReport =
-        MapToTiles(game, shown, memoryTiles, index, ExistingTileset(game, memoryTiles), memoryProgress, memoryMessages);
-    const SaveReport streamReport = StreamMapToTiles(
-        game, mapFile, streamTiles, index, ExistingTileset(game, streamTiles), streamProgress, streamMessages);
+        MapToTiles(toTiles, shown, memoryTiles, ExistingTileset(game, memoryTiles), memoryProgress, memoryMessages);
+    const SaveReport streamReport = StreamMapToTiles(toTiles, mapFile, streamTiles, ExistingTileset(game, streamTiles),
+                                                     streamProgress, streamMessages);
     EXPECT_EQ(ReadBytes(streamTiles), ReadBytes(memoryTiles));
     ExpectSameReports(streamReport, memoryReport);
     EXPECT_EQ(streamMessages.Texts, memoryMessages.Texts);
     EXPECT_EQ(streamProgress.Calls.back(), "position 0");
 }
 
-// tileSize, cells across and down, tiles across and down.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StreamedConversions,
-    ::testing::Values(
-        StreamCase{"Indexed1Bit", 1, false, true, 5, 7, 6, 3, 2, MapFile::BottomUp, 0, 0, true, false},
-        StreamCase{"Indexed4BitRle", 4, false, true, 4, 6, 5, 3, 3, MapFile::Rle, 0, 0, true, false},
-        StreamCase{"Indexed4BitTopDownCutShort", 4, false, true, 3, 5, 4, 2, 2, MapFile::TopDown, -4, -2, true, false},
-        StreamCase{"Indexed8BitRleOverBase", 8, false, true, 4, 7, 5, 3, 3, MapFile::Rle, 0, 0, true, true},
-        StreamCase{"Indexed8BitLargerPicture", 8, false, true, 4, 6, 4, 4, 2, MapFile::BottomUp, 9, 7, true, false},
-        StreamCase{"Indexed16Bit", 16, false, true, 4, 5, 5, 2, 3, MapFile::BottomUp, 0, 0, true, false},
-        StreamCase{"Indexed16BitMasksTopDown", 16, true, true, 3, 6, 4, 3, 2, MapFile::TopDown, 0, -1, true, true},
-        StreamCase{"Indexed24BitCutShortOverBase", 24, false, true, 5, 6, 5, 3, 2, MapFile::BottomUp, -7, -3, true,
-                   true},
-        StreamCase{"Indexed24BitUnedited", 24, false, true, 4, 8, 6, 4, 4, MapFile::BottomUp, 0, 0, false, true},
-        StreamCase{"Indexed32Bit", 32, false, true, 4, 5, 4, 2, 2, MapFile::TopDown, 0, 0, true, false},
-        StreamCase{"Indexed32BitAlphaMask", 32, true, true, 2, 6, 6, 3, 2, MapFile::BottomUp, 1, -1, true, true},
-        StreamCase{"Sequential8BitRunsOutOfTiles", 8, false, false, 4, 5, 4, 3, 2, MapFile::BottomUp, 0, 0, true,
-                   false},
-        StreamCase{"Sequential8BitOverBase", 8, false, false, 4, 3, 4, 4, 4, MapFile::Rle, 0, 0, true, true},
-        StreamCase{"Sequential24BitToNearestColours", 24, false, false, 4, 4, 3, 2, 4, MapFile::BottomUp, 0, 0, true,
-                   false},
-        StreamCase{"Sequential24BitCutShortOverBase", 24, false, false, 5, 4, 4, 3, 3, MapFile::TopDown, -3, -6, true,
-                   true},
-        StreamCase{"Sequential4BitLargerPicture", 4, false, false, 3, 3, 3, 2, 2, MapFile::BottomUp, 5, 4, true,
-                   false}),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+// The cases: the profile's sizes, the picture's format and how the map file is stored.
+const StreamCase Cases[] = {
+    {.name = "Indexed1Bit", .bits = 1, .tileSize = 5, .mapWidth = 7, .mapHeight = 6, .tilesWidth = 3, .tilesHeight = 2},
+    {.name = "Indexed4BitRle",
+     .bits = 4,
+     .tileSize = 4,
+     .mapWidth = 6,
+     .mapHeight = 5,
+     .tilesWidth = 3,
+     .tilesHeight = 3,
+     .mapFile = MapFile::Rle},
+    {.name = "Indexed4BitTopDownCutShort",
+     .bits = 4,
+     .tileSize = 3,
+     .mapWidth = 5,
+     .mapHeight = 4,
+     .tilesWidth = 2,
+     .tilesHeight = 2,
+     .mapFile = MapFile::TopDown,
+     .extraWidth = -4,
+     .extraHeight = -2},
+    {.name = "Indexed8BitRleOverBase",
+     .bits = 8,
+     .tileSize = 4,
+     .mapWidth = 7,
+     .mapHeight = 5,
+     .tilesWidth = 3,
+     .tilesHeight = 3,
+     .mapFile = MapFile::Rle,
+     .base = true},
+    {.name = "Indexed8BitLargerPicture",
+     .bits = 8,
+     .tileSize = 4,
+     .mapWidth = 6,
+     .mapHeight = 4,
+     .tilesWidth = 4,
+     .tilesHeight = 2,
+     .extraWidth = 9,
+     .extraHeight = 7},
+    {.name = "Indexed16Bit",
+     .bits = 16,
+     .tileSize = 4,
+     .mapWidth = 5,
+     .mapHeight = 5,
+     .tilesWidth = 2,
+     .tilesHeight = 3},
+    {.name = "Indexed16BitMasksTopDown",
+     .bits = 16,
+     .customMasks = true,
+     .tileSize = 3,
+     .mapWidth = 6,
+     .mapHeight = 4,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::TopDown,
+     .extraHeight = -1,
+     .base = true},
+    {.name = "Indexed24BitCutShortOverBase",
+     .bits = 24,
+     .tileSize = 5,
+     .mapWidth = 6,
+     .mapHeight = 5,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .extraWidth = -7,
+     .extraHeight = -3,
+     .base = true},
+    {.name = "Indexed24BitUnedited",
+     .bits = 24,
+     .tileSize = 4,
+     .mapWidth = 8,
+     .mapHeight = 6,
+     .tilesWidth = 4,
+     .tilesHeight = 4,
+     .edits = false,
+     .base = true},
+    {.name = "Indexed32Bit",
+     .bits = 32,
+     .tileSize = 4,
+     .mapWidth = 5,
+     .mapHeight = 4,
+     .tilesWidth = 2,
+     .tilesHeight = 2,
+     .mapFile = MapFile::TopDown},
+    {.name = "Indexed32BitAlphaMask",
+     .bits = 32,
+     .customMasks = true,
+     .tileSize = 2,
+     .mapWidth = 6,
+     .mapHeight = 6,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .extraWidth = 1,
+     .extraHeight = -1,
+     .base = true},
+    {.name = "Sequential8BitRunsOutOfTiles",
+     .bits = 8,
+     .indexed = false,
+     .tileSize = 4,
+     .mapWidth = 5,
+     .mapHeight = 4,
+     .tilesWidth = 3,
+     .tilesHeight = 2},
+    {.name = "Sequential8BitOverBase",
+     .bits = 8,
+     .indexed = false,
+     .tileSize = 4,
+     .mapWidth = 3,
+     .mapHeight = 4,
+     .tilesWidth = 4,
+     .tilesHeight = 4,
+     .mapFile = MapFile::Rle,
+     .base = true},
+    {.name = "Sequential24BitToNearestColours",
+     .bits = 24,
+     .indexed = false,
+     .tileSize = 4,
+     .mapWidth = 4,
+     .mapHeight = 3,
+     .tilesWidth = 2,
+     .tilesHeight = 4},
+    {.name = "Sequential24BitCutShortOverBase",
+     .bits = 24,
+     .indexed = false,
+     .tileSize = 5,
+     .mapWidth = 4,
+     .mapHeight = 4,
+     .tilesWidth = 3,
+     .tilesHeight = 3,
+     .mapFile = MapFile::TopDown,
+     .extraWidth = -3,
+     .extraHeight = -6,
+     .base = true},
+    {.name = "Sequential4BitLargerPicture",
+     .bits = 4,
+     .indexed = false,
+     .tileSize = 3,
+     .mapWidth = 3,
+     .mapHeight = 3,
+     .tilesWidth = 2,
+     .tilesHeight = 2,
+     .extraWidth = 5,
+     .extraHeight = 4},
+    {.name = "Png1Bit",
+     .bits = 1,
+     .tileSize = 5,
+     .mapWidth = 7,
+     .mapHeight = 6,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png},
+    {.name = "Png4BitOverBase",
+     .bits = 4,
+     .tileSize = 4,
+     .mapWidth = 6,
+     .mapHeight = 5,
+     .tilesWidth = 3,
+     .tilesHeight = 3,
+     .mapFile = MapFile::Png,
+     .base = true},
+    {.name = "Png8BitLargerPicture",
+     .bits = 8,
+     .tileSize = 4,
+     .mapWidth = 6,
+     .mapHeight = 4,
+     .tilesWidth = 4,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png,
+     .extraWidth = 9,
+     .extraHeight = 7},
+    {.name = "Png16BitMasks",
+     .bits = 16,
+     .customMasks = true,
+     .tileSize = 3,
+     .mapWidth = 6,
+     .mapHeight = 4,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png,
+     .extraHeight = -1,
+     .base = true},
+    {.name = "Png24BitCutShort",
+     .bits = 24,
+     .tileSize = 5,
+     .mapWidth = 6,
+     .mapHeight = 5,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png,
+     .extraWidth = -7,
+     .extraHeight = -3},
+    {.name = "Png32Bit",
+     .bits = 32,
+     .tileSize = 4,
+     .mapWidth = 5,
+     .mapHeight = 4,
+     .tilesWidth = 2,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png},
+    {.name = "Png32BitAlphaMask",
+     .bits = 32,
+     .customMasks = true,
+     .tileSize = 2,
+     .mapWidth = 6,
+     .mapHeight = 6,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png,
+     .extraWidth = 1,
+     .extraHeight = -1,
+     .base = true},
+    {.name = "PngSequential8BitRunsOutOfTiles",
+     .bits = 8,
+     .indexed = false,
+     .tileSize = 4,
+     .mapWidth = 5,
+     .mapHeight = 4,
+     .tilesWidth = 3,
+     .tilesHeight = 2,
+     .mapFile = MapFile::Png},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamedConversions, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 // A failure part-way leaves the old file as it was and nothing beside it.
 TEST(StreamedConversionErrors, KeepTheMessagesAndLeaveNoOutput)
 {
     test::TempDir dir;
-    const TGameInfo game = GameProfile(4, 4, 3, 2, 2);
+    const TGameInfo game =
+        GameProfile({.TileSize = 4, .MapWidth = 4, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 2});
     const std::string tiles = dir.File("tiles.bmp");
     SaveRaster(test::TilesetRaster(8, 2, 2, 4), tiles);
     NoProgress progress;
     MessageLog messages;
+    const ConversionPlan toMap = test::PlanOf(game, Direction::TilesToMap);
+    const ConversionPlan toTiles = test::PlanOf(game, Direction::MapToTiles);
 
     // A map file cut short: the messages the loading of the whole picture gives.
-    ASSERT_TRUE(StreamTilesToMap(game, tiles, "", dir.File("map.bmp"), progress, messages));
+    ASSERT_TRUE(StreamTilesToMap(toMap, tiles, dir.File("map.bmp"), progress, messages));
     std::vector<std::uint8_t> bytes = ReadBytes(dir.File("map.bmp"));
     ASSERT_GT(bytes.size(), 40u);
     bytes.erase(bytes.end() - 40, bytes.end());
     test::WriteBytes(dir.File("short.bmp"), bytes);
-    const auto failure = [&](auto&& work) {
-        try {
-            work();
-        } catch (const Error& error) {
-            return std::string(error.what());
-        }
-        return std::string("no error");
-    };
     Picture whole;
-    const std::string loading = failure([&] { whole.LoadFromFile(dir.File("short.bmp")); });
+    const std::string loading = test::ErrorOf([&] { whole.LoadFromFile(dir.File("short.bmp")); });
     EXPECT_NE(loading, "no error");
     const std::string before = test::ReadText(tiles);
-    EXPECT_EQ(failure([&] {
-                  StreamMapToTiles(game, dir.File("short.bmp"), tiles, "", ExistingTileset(game, tiles), progress,
+    EXPECT_EQ(test::ErrorOf([&] {
+                  StreamMapToTiles(toTiles, dir.File("short.bmp"), tiles, ExistingTileset(game, tiles), progress,
                                    messages);
               }),
               loading);
     EXPECT_EQ(test::ReadText(tiles), before);
-    EXPECT_EQ(
-        failure([&] { StreamMapToTiles(game, dir.File("map.txt"), tiles, "", BaseTileset{}, progress, messages); }),
-        failure([&] { whole.LoadFromFile(dir.File("map.txt")); }));
+    EXPECT_EQ(test::ErrorOf(
+                  [&] { StreamMapToTiles(toTiles, dir.File("map.txt"), tiles, BaseTileset{}, progress, messages); }),
+              test::ErrorOf([&] { whole.LoadFromFile(dir.File("map.txt")); }));
 
     // A map that cannot be created.
-    EXPECT_EQ(failure([&] { StreamTilesToMap(game, tiles, "", dir.File("none/map.bmp"), progress, messages); }),
+    EXPECT_EQ(test::ErrorOf([&] { StreamTilesToMap(toMap, tiles, dir.File("none/map.bmp"), progress, messages); }),
               "Cannot create file " + dir.File("none/map.bmp"));
     const std::size_t files = static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.Path()), {}));
     EXPECT_EQ(files, 3u);  // tiles.bmp, map.bmp, short.bmp

@@ -1,10 +1,12 @@
 // The walks with a reach pass over pairs that copy nothing: against the plain
 // cell-by-cell walks, the same completions and "Error!" messages in the same order,
 // and the same pairs less those outside the reach.
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "conversion/Walks.h"
 
+#include "support/CellByCellWalks.h"
 #include "support/GameProfiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,13 @@ using Events = std::vector<std::string>;
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    return test::GameProfile(2, mapWidth, mapHeight, tilesWidth, tilesHeight, false, indexSize);
+    return test::GameProfile({.TileSize = 2,
+                              .MapWidth = mapWidth,
+                              .MapHeight = mapHeight,
+                              .TilesWidth = tilesWidth,
+                              .TilesHeight = tilesHeight,
+                              .IndexTable = false,
+                              .IndexSize = indexSize});
 }
 
 std::string PairText(std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty)
@@ -31,47 +39,28 @@ std::string PairText(std::int32_t mx, std::int32_t my, std::int32_t tx, std::int
     return std::to_string(mx) + "," + std::to_string(my) + ">" + std::to_string(tx) + "," + std::to_string(ty);
 }
 
-// The sequential walk as written before it learnt to pass over cells: one cell at a time.
+// The cell-by-cell walks' events.
 Events CellByCellSequential(const TGameInfo& game)
 {
     Events events;
-    std::int32_t tx = 0;
-    std::int32_t ty = 0;
-    for (std::int32_t mx = 0; mx < game.MapWidth; ++mx) {
-        for (std::int32_t my = 0; my < game.MapHeight; ++my) {
+    test::CellByCellSequential(
+        game,
+        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
             events.push_back(PairText(mx, my, tx, ty));
-            if (++tx >= game.TilesWidth) {
-                tx = 0;
-                if (ty == std::numeric_limits<std::int32_t>::max())
-                    return events;
-                if (++ty > game.TilesHeight)
-                    events.push_back("E");
-            }
-        }
-        events.push_back("C");
-    }
+        },
+        [&] { events.push_back("C"); }, [&] { events.push_back("E"); });
     return events;
 }
 
-// The indexed walk as written before: every entry of the whole table.
 Events CellByCellIndexed(const TGameInfo& game, const std::vector<std::uint8_t>& table)
 {
     Events events;
-    const std::size_t entries = table.size() / static_cast<std::size_t>(game.IndexSize);
-    std::int32_t mx = 0;
-    std::int32_t my = 0;
-    for (std::size_t k = 0; k < entries; ++k) {
-        const std::int32_t n = ReadIndexValue(table.data() + k * static_cast<std::size_t>(game.IndexSize), game.IndexSize);
-        std::int32_t tx;
-        std::int32_t ty;
-        TilePosition(n, game.TilesWidth, tx, ty);
-        events.push_back(PairText(mx, my, tx, ty));
-        if (++my >= game.MapHeight) {
-            my = 0;
-            events.push_back("C");
-            ++mx;
-        }
-    }
+    test::CellByCellIndexed(
+        game, table,
+        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+            events.push_back(PairText(mx, my, tx, ty));
+        },
+        [&] { events.push_back("C"); });
     return events;
 }
 
@@ -120,8 +109,8 @@ struct Recorder {
 };
 
 const CopyReach Reaches[] = {
-    CopyReach{},                                                      // everything
-    CopyReach{0, 0, 0, 0},                                            // nothing
+    CopyReach{},            // everything
+    CopyReach{0, 0, 0, 0},  // nothing
     CopyReach{2, 3, 2, 2},
     CopyReach{1, 1, 1, 1},
     CopyReach{3, 1, 9, 9},
@@ -136,9 +125,9 @@ TEST(SequentialWalkReach, SameMessagesAndCompletionsAsTheCellByCellWalk)
     struct Case {
         std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
     };
-    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
-                          {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2},  {3, 3, -2, 1}, {5, 2, 3, -1}, {0, 3, 2, 2},
-                          {3, 0, 2, 2}, {9, 1, 2, 3}, {2, 9, 5, 1}};
+    const Case cases[] = {{1, 4, 2, 2},  {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1},
+                          {1, 1, 1, 1},  {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2}, {3, 3, -2, 1},
+                          {5, 2, 3, -1}, {0, 3, 2, 2}, {3, 0, 2, 2}, {9, 1, 2, 3}, {2, 9, 5, 1}};
     for (const Case& c : cases) {
         const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight);
         const Events reference = CellByCellSequential(game);
@@ -151,6 +140,37 @@ TEST(SequentialWalkReach, SameMessagesAndCompletionsAsTheCellByCellWalk)
             SequentialWalk(game, reach, r.Pair(), r.Columns(), r.OutOfTiles());
             EXPECT_EQ(r.events, Within(reference, reach));
         }
+    }
+}
+
+// The cursor moved over a whole map in one step, and one cell at a time, reports the
+// completions and messages of the cell-by-cell walk in the same order.
+TEST(SequentialCursor, OneStepAndCellByCellStepsReportAsTheCellByCellWalk)
+{
+    struct Case {
+        std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
+    };
+    const Case cases[] = {{1, 4, 2, 2},  {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1},
+                          {1, 1, 1, 1},  {7, 3, 1, 5}, {6, 5, 4, 0}, {4, 6, 0, 2}, {3, 3, -2, 1},
+                          {5, 2, 3, -1}, {9, 1, 2, 3}, {2, 9, 5, 1}, {6, 6, 7, 0}};
+    for (const Case& c : cases) {
+        const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight);
+        SCOPED_TRACE(std::to_string(c.mapWidth) + "x" + std::to_string(c.mapHeight) + " cells, " +
+                     std::to_string(c.tilesWidth) + "x" + std::to_string(c.tilesHeight) + " tiles");
+        const Events reference = Within(CellByCellSequential(game), CopyReach{0, 0, 0, 0});
+        const std::int64_t cells = std::int64_t{c.mapWidth} * c.mapHeight;
+        Recorder once;
+        SequentialCursor whole(game);
+        EXPECT_TRUE(whole.WalkTo(cells, once.Columns(), once.OutOfTiles()));
+        EXPECT_EQ(once.events, reference);
+        Recorder stepped;
+        SequentialCursor cursor(game);
+        for (std::int64_t n = 1; n <= cells; ++n) {
+            EXPECT_TRUE(cursor.WalkTo(n, stepped.Columns(), stepped.OutOfTiles()));
+            EXPECT_EQ(cursor.TileColumn(), n % std::max(c.tilesWidth, 1));
+            EXPECT_EQ(cursor.TileRow(), n / std::max(c.tilesWidth, 1));
+        }
+        EXPECT_EQ(stepped.events, reference);
     }
 }
 
@@ -178,7 +198,8 @@ TEST(SequentialWalkReach, EndsWhereTheTileCursorWouldPassTheLastTileRow)
 {
     // One tile per row: the cursor passes row 2^31 - 1 at cell 2^31, in column 1; the
     // tileset's rows end 10 rows before.
-    const TGameInfo game = Profile(3, std::numeric_limits<std::int32_t>::max(), 1, std::numeric_limits<std::int32_t>::max() - 10);
+    const TGameInfo game =
+        Profile(3, std::numeric_limits<std::int32_t>::max(), 1, std::numeric_limits<std::int32_t>::max() - 10);
     std::uint64_t completions = 0;
     std::uint64_t messages = 0;
     SequentialWalk(
@@ -211,8 +232,8 @@ TEST(IndexedWalkReach, SameCompletionsAsTheWholeTableFromTheUsefulEntriesAlone)
         std::int32_t mapWidth, mapHeight, tilesWidth, indexSize;
         std::size_t tableBytes;
     };
-    const Case cases[] = {{2, 2, 3, 1, 4},  {2, 2, 3, 1, 9},  {3, 3, 2, 1, 5}, {2, 3, 4, 2, 25}, {1, 1, 1, 1, 7},
-                          {4, 2, 3, 3, 30}, {2, 4, 5, 1, 0},  {3, 2, 2, 4, 33}, {2, 5, 3, 1, 23}};
+    const Case cases[] = {{2, 2, 3, 1, 4},  {2, 2, 3, 1, 9}, {3, 3, 2, 1, 5},  {2, 3, 4, 2, 25}, {1, 1, 1, 1, 7},
+                          {4, 2, 3, 3, 30}, {2, 4, 5, 1, 0}, {3, 2, 2, 4, 33}, {2, 5, 3, 1, 23}};
     for (const Case& c : cases) {
         const TGameInfo game = Profile(c.mapWidth, c.mapHeight, c.tilesWidth, 3, c.indexSize);
         std::vector<std::uint8_t> table(c.tableBytes);
@@ -240,12 +261,10 @@ TEST(IndexedWalkReach, ZeroTilesWidthStillRaisesDivisionByZeroWhenNoEntryIsHeld)
     const std::vector<std::uint8_t> table = {1, 2, 3};
     Recorder r;
     const IndexTableView nothingHeld{nullptr, table.size(), 0, 0};
-    try {
-        IndexedWalk(game, nothingHeld, CopyReach{0, 0, 0, 0}, r.Pair(), r.Columns());
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(test::ErrorOf([&] {
+                  IndexedWalk(game, nothingHeld, CopyReach{0, 0, 0, 0}, r.Pair(), r.Columns());
+              }),
+              "Division by zero");
     EXPECT_TRUE(r.events.empty());
 }
 

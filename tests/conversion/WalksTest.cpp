@@ -1,6 +1,7 @@
 #include "conversion/Walks.h"
 #include "platform/Errors.h"
 #include "support/GameProfiles.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,13 @@ namespace {
 TGameInfo Profile(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth, std::int32_t tilesHeight,
                   std::int32_t indexSize = 1)
 {
-    return test::GameProfile(4, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
+    return test::GameProfile({.TileSize = 4,
+                              .MapWidth = mapWidth,
+                              .MapHeight = mapHeight,
+                              .TilesWidth = tilesWidth,
+                              .TilesHeight = tilesHeight,
+                              .IndexTable = true,
+                              .IndexSize = indexSize});
 }
 
 // Every callback of one walk, in order: "mx,my>tx,ty" per pair, "C" per completed column, "E" per "Error!".
@@ -36,7 +43,10 @@ struct Recorder {
     {
         return [this] { events.push_back("E"); };
     }
-    int Count(const std::string& what) const { return static_cast<int>(std::count(events.begin(), events.end(), what)); }
+    int Count(const std::string& what) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), what));
+    }
 };
 
 std::vector<std::string> Indexed(const TGameInfo& game, const std::vector<std::uint8_t>& table)
@@ -92,12 +102,9 @@ TEST(IndexedWalk, ZeroTilesWidthIsADivisionByZeroAtTheFirstEntry)
 {
     Recorder r;
     const std::vector<std::uint8_t> table = {1, 2};
-    try {
-        IndexedWalk(Profile(2, 2, 0, 2), table.data(), table.size(), r.Pair(), r.Column());
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Division by zero");
-    }
+    EXPECT_EQ(
+        test::ErrorOf([&] { IndexedWalk(Profile(2, 2, 0, 2), table.data(), table.size(), r.Pair(), r.Column()); }),
+        "Division by zero");
     EXPECT_TRUE(r.events.empty());
 }
 
@@ -157,8 +164,8 @@ TEST(SequentialWalk, MessageCountFollowsTheTilesetShape)
     struct Case {
         std::int32_t mapWidth, mapHeight, tilesWidth, tilesHeight;
     };
-    const Case cases[] = {{1, 4, 2, 2}, {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4}, {10, 10, 3, 1}, {1, 1, 1, 1},
-                          {7, 3, 1, 5}};
+    const Case cases[] = {{1, 4, 2, 2},   {3, 4, 2, 2}, {5, 7, 3, 2}, {4, 4, 4, 4},
+                          {10, 10, 3, 1}, {1, 1, 1, 1}, {7, 3, 1, 5}};
     for (const Case& c : cases) {
         const Events events = Sequential(Profile(c.mapWidth, c.mapHeight, c.tilesWidth, c.tilesHeight));
         const int expected = std::max(0, c.mapWidth * c.mapHeight / c.tilesWidth - c.tilesHeight);

@@ -6,12 +6,15 @@
 #include "conversion/BoundBoxes.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/TileGrid.h"
+#include "conversion/IndexTable.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
 #include "platform/IniFile.h"
+#include "platform/Limits.h"
+#include "platform/Png.h"
 #include "profiles/Profiles.h"
+#include "support/Counters.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +33,11 @@
 namespace tesselvar {
 namespace {
 
+using test::ErrorOf;
+
 namespace fs = std::filesystem;
 
 std::string Crasher(const std::string& name) { return std::string(TESSELVAR_SOURCE_DIR) + "/tests/crashers/" + name; }
-
-std::string ErrorOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 // A sparse file of the given length: its bytes are zeros that take no room on disk.
 void MakeSparse(const std::string& fileName, std::uint64_t size)
@@ -73,11 +68,11 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
         {"rle4_w1_h2p30_56bytes.bmp", "Bitmap image is not valid", 0, 0},  // 4 GiB of padded rows from 56 bytes
         {"rle4_w1_h2p30.bmp", "Bitmap image is not valid", 0, 0},
         {"rle8_w1_h2p30.bmp", "Bitmap image is not valid", 0, 0},
-        {"rle8_32768x32768.bmp", "Bitmap image is not valid", 0, 0},       // 1 GiB from 1080 bytes
-        {"rle8_8192x8192_at_limit.bmp", nullptr, 8192, 8192},          // 64 MiB: the floor of the RLE limit
-        {"rle8_image_size_4g.bmp", nullptr, 16, 16},                   // the data is what the file holds
-        {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},         // rows must be in the file
-        {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},      // the table must fit in the file
+        {"rle8_32768x32768.bmp", "Bitmap image is not valid", 0, 0},     // 1 GiB from 1080 bytes
+        {"rle8_8192x8192_at_limit.bmp", nullptr, 8192, 8192},            // 64 MiB: the floor of the RLE limit
+        {"rle8_image_size_4g.bmp", nullptr, 16, 16},                     // the data is what the file holds
+        {"rgb24_65535x65535_4bytes.bmp", "Stream read error", 0, 0},     // rows must be in the file
+        {"table_of_4g_entries.bmp", "Bitmap image is not valid", 0, 0},  // the table must fit in the file
         {"rle4_no_data_ubsan.bmp", nullptr, 127, 32832},  // no RLE data at all: a read of 0 bytes into no buffer
         {"rle4_tall_narrow_write_back.bmp", nullptr, 5, 11796480},  // 45 MiB of rows, saved below
     };
@@ -96,6 +91,15 @@ TEST(BmpCrashers, RefusedOrReadWithinTheirLimit)
             }
         }
     }
+}
+
+TEST(PngCrashers, AnInterlacedPictureIsRefusedWhenItsDecodingWouldPassTheLimit)
+{
+    // 2097152 x 32 16-bit greys, interlaced, in 355 bytes: a 64 MiB raster, just within the
+    // limit, but decoded whole first at two bytes a pixel (found by fuzz_png: 128 MiB allocated).
+    const std::string file = Crasher("png_interlaced_grey16_2097152x32.png");
+    EXPECT_EQ(ErrorOf([&] { ReadPngFile(file); }), Messages::PngNotValid);
+    EXPECT_EQ(ErrorOf([&] { PngRowReader rows(file); }), Messages::PngNotValid);
 }
 
 TEST(BmpCrashers, ATallNarrowPictureIsSavedRowsInBatches)
@@ -136,10 +140,10 @@ TEST(RleLimit, CountsPaddedRowBytesAgainstTheFileLength)
         std::uint64_t rasterBytes, fileBytes;
         bool allowed;
     } const cases[] = {
-        {64 * MiB, 1, true},                       // up to 64 MiB from any file
-        {64 * MiB + 4, 65536, false},              // past it, 1024 raster bytes per file byte at most
+        {64 * MiB, 1, true},           // up to 64 MiB from any file
+        {64 * MiB + 4, 65536, false},  // past it, 1024 raster bytes per file byte at most
         {64 * MiB + 4, 65537, true},
-        {std::uint64_t{4} << 30, 56, false},       // 1 x 2^30 pixels, each row padded to 4 bytes
+        {std::uint64_t{4} << 30, 56, false},           // 1 x 2^30 pixels, each row padded to 4 bytes
         {std::uint64_t{18944} * 7296, 1109184, true},  // a whole big map in runs of 255, 152 bytes a row
         {std::uint64_t{1} << 62, std::uint64_t{1} << 52, true},
     };
@@ -181,7 +185,8 @@ TEST_F(SpecialFiles, PicturesGiveTheOpenErrorAtOnce)
         WithinSeconds([&] { EXPECT_EQ(ErrorOf([&] { ReadBmpFile(file); }), "Cannot open file " + file); });
     }
     // A conversion given a FIFO as its tileset.
-    const TGameInfo game = test::GameProfile(4, 2, 2, 2, 2);
+    const TGameInfo game =
+        test::GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 2, .TilesHeight = 2});
     test::ProgressLog progress;
     test::MessageLog messages;
     RasterHandle map;
@@ -198,7 +203,13 @@ TEST_F(SpecialFiles, TablesGiveFileAccessDeniedAtOnce)
         Raster& Surface() override { return raster_; }
         TextImage RenderText(const std::string&) override { return {}; }
     };
-    const TGameInfo game = test::GameProfile(4, 2, 2, 2, 2, true, 1);
+    const TGameInfo game = test::GameProfile({.TileSize = 4,
+                                              .MapWidth = 2,
+                                              .MapHeight = 2,
+                                              .TilesWidth = 2,
+                                              .TilesHeight = 2,
+                                              .IndexTable = true,
+                                              .IndexSize = 1});
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         WithinSeconds([&] {
@@ -219,17 +230,6 @@ TEST_F(SpecialFiles, ASettingsFileThatIsNoFileIsReportedAtOnce)
     }
 }
 
-// Counts the steps, however they come.
-class StepCount final : public ProgressDisplay {
-public:
-    std::uint64_t steps = 0;
-    void SetMax(std::int32_t) override {}
-    void SetStep(std::int32_t) override {}
-    void StepIt() override { ++steps; }
-    void StepBy(std::uint64_t count) override { steps += count; }
-    void SetPosition(std::int32_t) override {}
-};
-
 class CountedMessages final : public MessageSink {
 public:
     std::uint64_t count = 0;
@@ -246,13 +246,19 @@ TEST(IndexTableCrashers, AOneGigabyteTableForSixteenCellsReadsSixteenEntries)
     const std::string index = dir.File("index.tbl");
     constexpr std::uint64_t size = std::uint64_t{1} << 30;
     MakeSparse(index, size);
-    const TGameInfo game = test::GameProfile(4, 4, 4, 4, 4, true, 4);
+    const TGameInfo game = test::GameProfile({.TileSize = 4,
+                                              .MapWidth = 4,
+                                              .MapHeight = 4,
+                                              .TilesWidth = 4,
+                                              .TilesHeight = 4,
+                                              .IndexTable = true,
+                                              .IndexSize = 4});
     EXPECT_EQ(ReadIndexTable(index, game, 4, 4).Bytes.size(), 64u);
 
     // Every entry past the map's 16 completes a column: 2^28 entries, 2^26 columns.
     const Raster tiles = test::TilesetRaster(8, 4, 4, 4);
     test::SaveRaster(tiles, dir.File("tiles.bmp"));
-    StepCount progress;
+    test::StepCount progress;
     RasterHandle map;
     TilesToMapIndexed(game, dir.File("tiles.bmp"), index, map, progress);
     EXPECT_EQ(progress.steps, size / 4 / 4);
@@ -260,7 +266,7 @@ TEST(IndexTableCrashers, AOneGigabyteTableForSixteenCellsReadsSixteenEntries)
         for (std::int32_t row = 0; row < 4; ++row)
             EXPECT_TRUE(test::SameSquare(*map, column, row, tiles, 0, 0, 4));  // every entry names tile 0
 
-    StepCount back;
+    test::StepCount back;
     MapToTilesIndexed(game, Picture(map), dir.File("out.bmp"), index, back);
     EXPECT_EQ(back.steps, size / 4 / 4);
     EXPECT_TRUE(test::SameSquare(test::LoadRaster(dir.File("out.bmp")), 0, 0, tiles, 0, 0, 4));
@@ -273,7 +279,7 @@ TEST(SequentialCrashers, TwoBillionCellsOfASmallPictureArePassedOverInSteps)
     const TGameInfo& game = games.front();
     test::TempDir dir;
     const Raster map = test::TilesetRaster(8, 8, 8, 4);  // a 32 x 32 picture
-    StepCount progress;
+    test::StepCount progress;
     CountedMessages messages;
     MapToTilesSequential(game, Picture(std::make_shared<Raster>(map)), dir.File("out.bmp"), progress, messages);
     const std::uint64_t cells = std::uint64_t{65536} * 32767;
@@ -296,7 +302,7 @@ TEST(SettingsCrashers, AFileOfHalfAGigabyteIsRefusedUnread)
     EXPECT_EQ(ErrorOf([&] { LoadProfiles(ini); }), message);
     EXPECT_EQ(ErrorOf([&] { IniFile{ini}; }), message);
     // 16 MiB itself is read.
-    MakeSparse(ini, IniMaxFileSize);
+    MakeSparse(ini, CurrentLimits().settingsFileBytes);
     EXPECT_TRUE(LoadProfiles(ini).empty());
 }
 

@@ -45,10 +45,7 @@ std::string Titled(const std::vector<XWindow>& windows, const std::string& title
     return {};
 }
 
-bool HasTitle(const std::vector<XWindow>& windows, const std::string& title)
-{
-    return !Titled(windows, title).empty();
-}
+bool HasTitle(const std::vector<XWindow>& windows, const std::string& title) { return !Titled(windows, title).empty(); }
 
 class RealDisplayTest : public testing::Test {
 protected:
@@ -69,8 +66,7 @@ protected:
             *server_, "[Games]\nDemo Island=/no/such/folder\n[Demo Island]\nTileSize=8\nMapWidth=4\nMapHeight=3\n"
                       "TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");
         const std::optional<XWindow> main = program_->WaitForTitle(MainTitle);
-        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows()) << "\nprogram output:\n"
-                          << program_->Output();
+        ASSERT_TRUE(main) << "windows:" << Describe(program_->Windows()) << "\nprogram output:\n" << program_->Output();
         main_ = main->id;
     }
 
@@ -126,8 +122,8 @@ TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
 TEST_F(RealDisplayTest, AboutBoxReachedFromTheKeyboardHasItsOwnTitle)
 {
     // Alt opens File; right past Game Mode and Zoom stands the About command.
-    auto windows = KeysThenWait("alt Right Right Right Return", main_,
-                                [](const auto& w) { return HasTitle(w, "About"); });
+    auto windows =
+        KeysThenWait("alt Right Right Right Return", main_, [](const auto& w) { return HasTitle(w, "About"); });
     const std::string about = Titled(windows, "About");
     ASSERT_FALSE(about.empty()) << Describe(windows);
     windows = KeysThenWait("Return", about, [](const auto& w) { return !HasTitle(w, "About"); });

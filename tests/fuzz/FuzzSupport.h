@@ -18,8 +18,8 @@ inline const std::filesystem::path& ScratchDir()
 {
     static const std::filesystem::path dir = [] {
         const char* base = std::getenv("TMPDIR");
-        std::filesystem::path path = std::filesystem::path(base && *base ? base : "/tmp") /
-                                     ("tesselvar-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path path =
+            std::filesystem::path(base && *base ? base : "/tmp") / ("tesselvar-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         std::atexit([] {
             std::error_code ec;

@@ -40,8 +40,8 @@ void ExpectSameFormat(const Raster& a, const Raster& b, const char* what)
         Finding(std::string(what) + ": size or format differs");
     if (WrittenTable(a) != WrittenTable(b))
         Finding(std::string(what) + ": colour table differs");
-    if (a.BitsPerPixel >= 16 &&
-        (a.RedMask != b.RedMask || a.GreenMask != b.GreenMask || a.BlueMask != b.BlueMask || a.AlphaMask != b.AlphaMask))
+    if (a.BitsPerPixel >= 16 && (a.RedMask != b.RedMask || a.GreenMask != b.GreenMask || a.BlueMask != b.BlueMask ||
+                                 a.AlphaMask != b.AlphaMask))
         Finding(std::string(what) + ": masks differ");
 }
 

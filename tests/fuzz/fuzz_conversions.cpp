@@ -1,16 +1,18 @@
 // The index table through both walks and the four conversions, on small profiles
 // and pictures drawn from the input: each conversion (batched copies, the walks
 // passing over what copies nothing, only the useful part of the table read)
-// against a reference that copies tile by tile in the cell-by-cell walk's order;
+// against a reference that copies pixel by pixel in the order of the cell-by-cell
+// walks of the tests (support/CellByCellWalks.h, written apart from the library's);
 // and the same conversion streamed band by band, as the command line runs it.
 #include "FuzzSupport.h"
 #include "conversion/Conversions.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/StreamedConversions.h"
-#include "conversion/Walks.h"
 #include "platform/Bmp.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "support/CellByCellWalks.h"
+#include "support/Counters.h"
 
 #include <filesystem>
 #include <memory>
@@ -23,21 +25,8 @@ using fuzz::Finding;
 
 namespace {
 
-class StepCount final : public ProgressDisplay {
-public:
-    std::uint64_t steps = 0;
-    void SetMax(std::int32_t) override {}
-    void SetStep(std::int32_t) override {}
-    void StepIt() override { ++steps; }
-    void StepBy(std::uint64_t count) override { steps += count; }
-    void SetPosition(std::int32_t) override {}
-};
-
-class MessageCount final : public MessageSink {
-public:
-    std::uint64_t count = 0;
-    void ShowMessage(const std::string&) override { ++count; }
-};
+using test::MessageCount;
+using test::StepCount;
 
 struct Outcome {
     std::optional<Raster> raster;  // the map built, or the tileset written (empty: none written)
@@ -121,10 +110,12 @@ Outcome Streamed(TGameInfo game, bool indexed, bool toMap, const std::string& ti
     NoProgress progress;
     MessageCount messages;
     Run(got, [&] {
+        const ConversionPlan plan = ConversionPlan::Checked(game, toMap ? Direction::TilesToMap : Direction::MapToTiles,
+                                                            indexed ? std::optional(indexFile) : std::nullopt);
         if (toMap)
-            StreamTilesToMap(game, tilesFile, indexed ? indexFile : "", outFile, progress, messages);
+            StreamTilesToMap(plan, tilesFile, outFile, progress, messages);
         else
-            StreamMapToTiles(game, mapFile, outFile, indexed ? indexFile : "", BaseTileset{}, progress, messages);
+            StreamMapToTiles(plan, mapFile, outFile, BaseTileset{}, progress, messages);
     });
     got.messages = messages.count;
     got.steps = want.steps;
@@ -176,10 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome want;
         Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
         Run(want, [&] {
-            IndexedWalk(
-                game, table.data(), table.size(),
+            test::CellByCellIndexed(
+                game, table,
                 [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                    CopySquare(game, tiles, tx, ty, map, mx, my);
+                    test::CellByCellCopy(game, tiles, tx, ty, map, mx, my);
                 },
                 [&] { ++want.steps; });
             want.raster = map;
@@ -199,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Outcome want;
         Raster out = NewCompatibleRaster(shown, game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize);
         Run(want, [&] {
-            IndexedWalk(
-                game, table.data(), table.size(),
+            test::CellByCellIndexed(
+                game, table,
                 [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                    CopySquare(game, shown, mx, my, out, tx, ty);
+                    test::CellByCellCopy(game, shown, mx, my, out, tx, ty);
                 },
                 [&] { ++want.steps; });
             if (!out.Empty())
@@ -226,10 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         got.messages = messages.count;
         Outcome want;
         Raster map = NewCompatibleRaster(tiles, game.MapWidth * game.TileSize, game.MapHeight * game.TileSize);
-        SequentialWalk(
+        test::CellByCellSequential(
             game,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(game, tiles, tx, ty, map, mx, my);
+                test::CellByCellCopy(game, tiles, tx, ty, map, mx, my);
             },
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = map;
@@ -249,10 +240,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             got.raster = Written(outFile);
         Outcome want;
         Raster out = SequentialTileset(game, shown);
-        SequentialWalk(
+        // A 24-bit map reduced to the 8-bit tileset takes the nearest colours: that copy is the library's.
+        const bool sameFormat = SameFormat(shown, out);
+        test::CellByCellSequential(
             game,
             [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
-                CopySquare(game, shown, mx, my, out, tx, ty);
+                if (sameFormat)
+                    test::CellByCellCopy(game, shown, mx, my, out, tx, ty);
+                else
+                    CopySquare(game, shown, mx, my, out, tx, ty);
             },
             [&] { ++want.steps; }, [&] { ++want.messages; });
         want.raster = out;

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() < games.size())
         Finding("profiles lost in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
     if (again.size() > games.size() + newLines)
-        Finding("profiles gained in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
+        Finding("profiles gained in writing: " + std::to_string(games.size()) + " then " +
+                std::to_string(again.size()));
 
     // Names that share a section share their values.
     for (std::size_t i = 0; i < games.size(); ++i) {

@@ -15,11 +15,11 @@ struct BmpParts {
     std::uint32_t Compression = 0;
     std::uint32_t ImageSize = 0;
     std::uint32_t ColorsUsed = 0;
-    std::vector<std::uint32_t> Masks;    // inside headers of 52 bytes and more, else after the header
-    std::vector<std::uint32_t> Table;    // 0x00RRGGBB; 3 bytes each with a 12-byte header
-    std::uint32_t Gap = 0;               // bytes between the table and the pixels
-    std::int64_t PixelOffset = -1;       // -1: where the pixels start
-    std::vector<std::uint8_t> Pixels;    // as stored in the file
+    std::vector<std::uint32_t> Masks;  // inside headers of 52 bytes and more, else after the header
+    std::vector<std::uint32_t> Table;  // 0x00RRGGBB; 3 bytes each with a 12-byte header
+    std::uint32_t Gap = 0;             // bytes between the table and the pixels
+    std::int64_t PixelOffset = -1;     // -1: where the pixels start
+    std::vector<std::uint8_t> Pixels;  // as stored in the file
 };
 
 inline void Put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes)

@@ -175,8 +175,8 @@ TEST(BmpReader, Rle8)
     p.Height = 3;
     p.Compression = 1;
     p.Table = fourColours;
-    p.Pixels = {3, 5,  0, 3, 1, 2, 3, 0,  0, 0,  // bottom row: run, absolute (padded), end of line
-                0, 2, 2, 1,  2, 7,  9, 9,        // delta to x 2 of the top row, runs beyond the width
+    p.Pixels = {3, 5, 0, 3, 1, 2, 3, 0, 0, 0,  // bottom row: run, absolute (padded), end of line
+                0, 2, 2, 1, 2, 7, 9, 9,        // delta to x 2 of the top row, runs beyond the width
                 0, 1};
     const auto bytes = BuildBmp(p);
     const Raster r = ReadBmp(bytes.data(), bytes.size());
@@ -193,7 +193,7 @@ TEST(BmpReader, Rle4)
     p.Height = 2;
     p.Compression = 2;
     p.Table = fourColours;
-    p.Pixels = {5, 0x12,  0, 0,  0, 3, 0x34, 0x50,  0, 1};
+    p.Pixels = {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1};
     const auto bytes = BuildBmp(p);
     const Raster r = ReadBmp(bytes.data(), bytes.size());
     EXPECT_EQ(r.BitsPerPixel, 4);
@@ -230,7 +230,11 @@ TEST(BmpReader, MalformedFilesFailWithTheirMessage)
     const auto good = BuildBmp(ThreeByTwo());
     std::vector<std::uint8_t> wrongSignature = good;
     wrongSignature[1] = 'A';
-    const struct { const char* what; std::vector<std::uint8_t> bytes; std::string message; } cases[] = {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string message;
+    } cases[] = {
         {"empty file", {}, readError},
         {"signature only", {'B', 'M'}, readError},
         {"wrong signature", wrongSignature, notValid},
@@ -248,15 +252,54 @@ TEST(BmpReader, MalformedFilesFailWithTheirMessage)
         {"JPEG", make([](BmpParts& p) { p.Compression = 4; }), notValid},
         {"PNG", make([](BmpParts& p) { p.Compression = 5; }), notValid},
         {"compression 99", make([](BmpParts& p) { p.Compression = 99; }), notValid},
-        {"RLE8 at 4 bits", make([](BmpParts& p) { p.Compression = 1; p.Bits = 4; }), notValid},
+        {"RLE8 at 4 bits", make([](BmpParts& p) {
+             p.Compression = 1;
+             p.Bits = 4;
+         }),
+         notValid},
         {"RLE4 at 8 bits", make([](BmpParts& p) { p.Compression = 2; }), notValid},
-        {"RLE top-down", make([](BmpParts& p) { p.Compression = 1; p.Height = -2; }), notValid},
-        {"bit fields at 8 bits", make([](BmpParts& p) { p.Compression = 3; p.Masks = {1, 2, 4}; }), notValid},
-        {"bit fields all zero", make([](BmpParts& p) { p.Bits = 16; p.Compression = 3; p.Masks = {0, 0, 0}; }), notValid},
-        {"16-bit mask too wide", make([](BmpParts& p) { p.Bits = 16; p.Compression = 3; p.Masks = {0x1F0000, 0x3E0, 0x1F}; }), notValid},
-        {"bit fields cut", truncated(make([](BmpParts& p) { p.Bits = 16; p.Compression = 3; p.Masks = {0xF800, 0x7E0, 0x1F}; }), 60), readError},
-        {"OS/2 Huffman", make([](BmpParts& p) { p.HeaderSize = 64; p.Bits = 1; p.Compression = 3; }), notValid},
-        {"OS/2 RLE24", make([](BmpParts& p) { p.HeaderSize = 64; p.Bits = 24; p.Compression = 4; }), notValid},
+        {"RLE top-down", make([](BmpParts& p) {
+             p.Compression = 1;
+             p.Height = -2;
+         }),
+         notValid},
+        {"bit fields at 8 bits", make([](BmpParts& p) {
+             p.Compression = 3;
+             p.Masks = {1, 2, 4};
+         }),
+         notValid},
+        {"bit fields all zero", make([](BmpParts& p) {
+             p.Bits = 16;
+             p.Compression = 3;
+             p.Masks = {0, 0, 0};
+         }),
+         notValid},
+        {"16-bit mask too wide", make([](BmpParts& p) {
+             p.Bits = 16;
+             p.Compression = 3;
+             p.Masks = {0x1F0000, 0x3E0, 0x1F};
+         }),
+         notValid},
+        {"bit fields cut",
+         truncated(make([](BmpParts& p) {
+                       p.Bits = 16;
+                       p.Compression = 3;
+                       p.Masks = {0xF800, 0x7E0, 0x1F};
+                   }),
+                   60),
+         readError},
+        {"OS/2 Huffman", make([](BmpParts& p) {
+             p.HeaderSize = 64;
+             p.Bits = 1;
+             p.Compression = 3;
+         }),
+         notValid},
+        {"OS/2 RLE24", make([](BmpParts& p) {
+             p.HeaderSize = 64;
+             p.Bits = 24;
+             p.Compression = 4;
+         }),
+         notValid},
         {"width 0", make([](BmpParts& p) { p.Width = 0; }), notValid},
         {"negative width", make([](BmpParts& p) { p.Width = -3; }), notValid},
         {"height 0", make([](BmpParts& p) { p.Height = 0; }), notValid},
@@ -264,9 +307,22 @@ TEST(BmpReader, MalformedFilesFailWithTheirMessage)
         {"absurd colour count", make([](BmpParts& p) { p.ColorsUsed = 0x7FFFFFFF; }), notValid},
         {"pixels inside the headers", make([](BmpParts& p) { p.PixelOffset = 20; }), notValid},
         {"pixels beyond the end", make([](BmpParts& p) { p.PixelOffset = 0x7FFFFFFF; }), readError},
-        {"100000 x 100000 in a small file", make([](BmpParts& p) { p.Width = p.Height = 100000; p.Bits = 24; }), readError},
-        {"2^31-1 wide at 32 bits", make([](BmpParts& p) { p.Width = INT_MAX; p.Height = INT_MAX; p.Bits = 32; }), readError},
-        {"RLE beyond the pixel limit", make([](BmpParts& p) { p.Compression = 1; p.Width = p.Height = 60000; }), notValid},
+        {"100000 x 100000 in a small file", make([](BmpParts& p) {
+             p.Width = p.Height = 100000;
+             p.Bits = 24;
+         }),
+         readError},
+        {"2^31-1 wide at 32 bits", make([](BmpParts& p) {
+             p.Width = INT_MAX;
+             p.Height = INT_MAX;
+             p.Bits = 32;
+         }),
+         readError},
+        {"RLE beyond the pixel limit", make([](BmpParts& p) {
+             p.Compression = 1;
+             p.Width = p.Height = 60000;
+         }),
+         notValid},
     };
     for (const auto& c : cases) {
         const std::string message = LoadError(c.bytes);

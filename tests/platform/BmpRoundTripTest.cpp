@@ -18,9 +18,9 @@ using test::ExpectSameRaster;
 struct Format {
     const char* name;
     int bits;
-    std::size_t tableSize;  // 0: the full table
+    std::size_t tableSize;                  // 0: the full table
     std::uint32_t red, green, blue, alpha;  // all 0: the default masks
-    int pillowTolerance;  // -1: Pillow does not read this layout
+    int pillowTolerance;                    // -1: Pillow does not read this layout
 };
 
 const Format formats[] = {
@@ -63,9 +63,10 @@ Raster Sample(const Format& f, std::int32_t width, std::int32_t height)
         if (f.tableSize == 0)
             continue;
         for (std::size_t i = 0; i < used; ++i)  // keep indices inside a short table
-            row[i] = f.bits == 8 ? static_cast<std::uint8_t>(row[i] % f.tableSize)
-                                 : static_cast<std::uint8_t>(((row[i] >> 4) % f.tableSize) << 4 |
-                                                             ((row[i] & 15) % f.tableSize));
+            row[i] =
+                f.bits == 8
+                    ? static_cast<std::uint8_t>(row[i] % f.tableSize)
+                    : static_cast<std::uint8_t>(((row[i] >> 4) % f.tableSize) << 4 | ((row[i] & 15) % f.tableSize));
     }
     return r;
 }
@@ -139,8 +140,11 @@ TEST(PictureFiles, ExtensionChoosesTheReader)
     ASSERT_FALSE(picture.Empty());
     ExpectSameRaster(*picture.Bitmap(), r);
 
-    const struct { std::string name; std::string message; } failures[] = {
-        {"map.png", "Unknown picture file extension (.png)"},
+    const struct {
+        std::string name;
+        std::string message;
+    } failures[] = {
+        {"map.gif", "Unknown picture file extension (.gif)"},
         {"map.Jpeg", "Unknown picture file extension (.Jpeg)"},
         {"map", "Unknown picture file extension (.)"},
         {"dir.bmp/map", "Unknown picture file extension (.)"},

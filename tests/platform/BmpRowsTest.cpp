@@ -119,14 +119,19 @@ const std::vector<GeneratedCase>& GeneratedCases()
         {"8 bits, padded rows", [] { return Plain(5, 7, 8, 256); }},
         {"8 bits, short table", [] { return Plain(6, 4, 8, 10); }},
         {"8 bits, top-down", [] { return Plain(6, -5, 8, 20); }},
-        {"8 bits, 12-byte header", [] {
+        {"8 bits, 12-byte header",
+         [] {
              BmpParts p = Plain(5, 3, 8, 256);
              p.HeaderSize = 12;
              return p;
          }},
         {"16 bits, default masks", [] { return Plain(3, 4, 16); }},
-        {"16 bits, 5-6-5", [] { return WithMasks(Plain(5, 3, 16), 3, 40, {0xF800, 0x07E0, 0x001F}); }},
-        {"16 bits, 4-4-4-4 with alpha", [] {
+        {"16 bits, 5-6-5",
+         [] {
+             return WithMasks(Plain(5, 3, 16), 3, 40, {0xF800, 0x07E0, 0x001F});
+         }},
+        {"16 bits, 4-4-4-4 with alpha",
+         [] {
              return WithMasks(Plain(3, 3, 16), 6, 40, {0x0F00, 0x00F0, 0x000F, 0xF000});
          }},
         {"24 bits", [] { return Plain(5, 4, 24); }},
@@ -134,30 +139,49 @@ const std::vector<GeneratedCase>& GeneratedCases()
         {"24 bits, last row without padding", [] { return Plain(5, 4, 24); }, 1},
         {"1 bit, last row without padding", [] { return Plain(3, 6, 1, 2); }, 3},
         {"32 bits, default masks", [] { return Plain(4, 3, 32); }},
-        {"32 bits, custom masks", [] { return WithMasks(Plain(3, 3, 32), 3, 40, {0xFF, 0xFF00, 0xFF0000}); }},
-        {"32 bits, alpha mask in a 108-byte header", [] {
+        {"32 bits, custom masks",
+         [] {
+             return WithMasks(Plain(3, 3, 32), 3, 40, {0xFF, 0xFF00, 0xFF0000});
+         }},
+        {"32 bits, alpha mask in a 108-byte header",
+         [] {
              return WithMasks(Plain(3, -4, 32), 3, 108, {0xFF00, 0xFF0000, 0xFF000000, 0xFF});
          }},
-        {"RLE8 runs, absolute runs, deltas, end of bitmap", [] {
-             return Rle(8, 6, 7, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0,   // run, absolute run (padded), end of line
+        {"RLE8 runs, absolute runs, deltas, end of bitmap",
+         [] {
+             return Rle(8, 6, 7, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0,  // run, absolute run (padded), end of line
                                   0, 2, 2, 2, 2, 7, 9, 9,        // delta 2 right, 2 up; runs past the row's end
                                   0, 0, 0, 4, 4, 3, 2, 1, 0, 1,  // end of line; absolute; end of bitmap
                                   8, 8});                        // after the end: ignored
          }},
-        {"RLE8 delta past the last row", [] { return Rle(8, 4, 3, {2, 1, 0, 2, 1, 9, 5, 5}); }},
-        {"RLE8 absolute run cut short by the data's end", [] { return Rle(8, 4, 3, {2, 3, 0, 0, 0, 5, 1, 2}); }},
-        {"RLE8 image size smaller than the data", [] {
+        {"RLE8 delta past the last row",
+         [] {
+             return Rle(8, 4, 3, {2, 1, 0, 2, 1, 9, 5, 5});
+         }},
+        {"RLE8 absolute run cut short by the data's end",
+         [] {
+             return Rle(8, 4, 3, {2, 3, 0, 0, 0, 5, 1, 2});
+         }},
+        {"RLE8 image size smaller than the data",
+         [] {
              BmpParts p = Rle(8, 4, 3, {2, 3, 0, 0, 4, 4, 0, 0, 4, 5});
              p.ImageSize = 6;
              return p;
          }},
-        {"RLE8 cut mid command", [] { return Rle(8, 5, 4, {5, 1, 0, 0, 5, 2, 0}); }},
+        {"RLE8 cut mid command",
+         [] {
+             return Rle(8, 5, 4, {5, 1, 0, 0, 5, 2, 0});
+         }},
         {"RLE8 over several read chunks", [] { return Rle(8, 300, 700, LongRle(8, 690, 255)); }},
-        {"RLE4 runs, odd absolute runs, deltas", [] {
-             return Rle(4, 7, 5, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 2, 1, 1,  // run; absolute; delta
+        {"RLE4 runs, odd absolute runs, deltas",
+         [] {
+             return Rle(4, 7, 5, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0,    2, 1, 1,  // run; absolute; delta
                                   3, 0xAB, 0, 0, 0, 5, 0x12, 0x34, 0x50, 0, 9, 0xCD, 0, 1});
          }},
-        {"RLE4 delta over rows, no end of bitmap", [] { return Rle(4, 9, 6, {4, 0x77, 0, 2, 5, 3, 3, 0x1F}); }},
+        {"RLE4 delta over rows, no end of bitmap",
+         [] {
+             return Rle(4, 9, 6, {4, 0x77, 0, 2, 5, 3, 3, 0x1F});
+         }},
         {"RLE4 over several read chunks", [] { return Rle(4, 512, 600, LongRle(4, 560, 253)); }},
     };
     return cases;
@@ -375,25 +399,29 @@ const std::vector<WriterCase>& WriterCases()
 {
     static const std::vector<WriterCase> cases = {
         {"1 bit", [] { return RandomRaster(13, 9, 1, 1); }},
-        {"4 bits, no colour table", [] {
+        {"4 bits, no colour table",
+         [] {
              Raster r = RandomRaster(7, 8, 4, 2);
              r.ColorTable.clear();
              return r;
          }},
-        {"8 bits, short colour table", [] {
+        {"8 bits, short colour table",
+         [] {
              Raster r = RandomRaster(5, 11, 8, 3);
              r.ColorTable.resize(3, RgbQuad{1, 2, 3, 0});
              return r;
          }},
         {"16 bits", [] { return RandomRaster(3, 7, 16, 4); }},
-        {"16 bits, 5-6-5", [] {
+        {"16 bits, 5-6-5",
+         [] {
              Raster r = RandomRaster(5, 6, 16, 5);
              r.RedMask = 0xF800, r.GreenMask = 0x07E0, r.BlueMask = 0x001F;
              return r;
          }},
         {"24 bits", [] { return RandomRaster(5, 10, 24, 6); }},
         {"32 bits", [] { return RandomRaster(4, 5, 32, 7); }},
-        {"32 bits, alpha mask", [] {
+        {"32 bits, alpha mask",
+         [] {
              Raster r = RandomRaster(3, 9, 32, 8);
              r.AlphaMask = 0xFF000000;
              return r;

@@ -21,12 +21,12 @@ const std::string ReadError = Messages::StreamRead;
 
 struct SuiteFile {
     const char* name;
-    std::string message;     // empty: the file loads
-    int bits;                // pixel format once loaded
+    std::string message;  // empty: the file loads
+    int bits;             // pixel format once loaded
     std::int32_t width, height;
-    const char* reference;   // pixels to compare with, as Pillow reads them; nullptr: none
-    int tolerance;           // per channel
-    bool holes = false;      // pixels may also be the file's colour 0 (skipped by RLE)
+    const char* reference;  // pixels to compare with, as Pillow reads them; nullptr: none
+    int tolerance;          // per channel
+    bool holes = false;     // pixels may also be the file's colour 0 (skipped by RLE)
 };
 
 // "self": Pillow's reading of the same file. Where Pillow cannot read a file (or,
@@ -62,29 +62,29 @@ const SuiteFile suite[] = {
     {"g/rgb32bfdef.bmp", "", 32, 127, 64, "self", 0},
 
     {"b/badbitcount.bmp", NotValid, 0, 0, 0, nullptr, 0},
-    {"b/badbitssize.bmp", "", 1, 127, 64, "self", 0},     // image size field ignored
+    {"b/badbitssize.bmp", "", 1, 127, 64, "self", 0},  // image size field ignored
     {"b/baddens1.bmp", "", 1, 127, 64, "self", 0},
     {"b/baddens2.bmp", "", 1, 127, 64, "self", 0},
-    {"b/badfilesize.bmp", "", 1, 127, 64, "self", 0},     // file size field ignored
+    {"b/badfilesize.bmp", "", 1, 127, 64, "self", 0},  // file size field ignored
     {"b/badheadersize.bmp", NotValid, 0, 0, 0, nullptr, 0},
     {"b/badpalettesize.bmp", NotValid, 0, 0, 0, nullptr, 0},
     {"b/badplanes.bmp", NotValid, 0, 0, 0, nullptr, 0},
-    {"b/badrle.bmp", "", 8, 127, 64, nullptr, 0},          // runs beyond the raster are cut off
+    {"b/badrle.bmp", "", 8, 127, 64, nullptr, 0},  // runs beyond the raster are cut off
     {"b/badrle4.bmp", "", 4, 127, 64, nullptr, 0},
     {"b/badrle4bis.bmp", "", 4, 127, 64, nullptr, 0},
     {"b/badrle4ter.bmp", "", 4, 127, 64, nullptr, 0},
     {"b/badrlebis.bmp", "", 8, 127, 64, nullptr, 0},
     {"b/badrleter.bmp", "", 8, 127, 64, nullptr, 0},
     {"b/badwidth.bmp", NotValid, 0, 0, 0, nullptr, 0},
-    {"b/pal8badindex.bmp", "", 8, 127, 64, nullptr, 0},    // missing entries show black
-    {"b/reallybig.bmp", ReadError, 0, 0, 0, nullptr, 0},   // refused before allocating
-    {"b/rgb16-880.bmp", "", 16, 127, 64, nullptr, 0},      // no blue bits: blue is 0
+    {"b/pal8badindex.bmp", "", 8, 127, 64, nullptr, 0},   // missing entries show black
+    {"b/reallybig.bmp", ReadError, 0, 0, 0, nullptr, 0},  // refused before allocating
+    {"b/rgb16-880.bmp", "", 16, 127, 64, nullptr, 0},     // no blue bits: blue is 0
     {"b/rletopdown.bmp", NotValid, 0, 0, 0, nullptr, 0},
     {"b/shortfile.bmp", ReadError, 0, 0, 0, nullptr, 0},
 
-    {"q/pal1huffmsb.bmp", NotValid, 0, 0, 0, nullptr, 0},   // Huffman 1D
+    {"q/pal1huffmsb.bmp", NotValid, 0, 0, 0, nullptr, 0},  // Huffman 1D
     {"q/pal1p1.bmp", "", 1, 127, 64, "self", 0},
-    {"q/pal2.bmp", NotValid, 0, 0, 0, nullptr, 0},          // 2 bits per pixel
+    {"q/pal2.bmp", NotValid, 0, 0, 0, nullptr, 0},  // 2 bits per pixel
     {"q/pal2color.bmp", NotValid, 0, 0, 0, nullptr, 0},
     {"q/pal4rlecut.bmp", "", 4, 127, 64, "g/pal4.bmp", 0, true},
     {"q/pal4rletrns.bmp", "", 4, 127, 64, "g/pal4.bmp", 0, true},
@@ -99,7 +99,7 @@ const SuiteFile suite[] = {
     {"q/pal8oversizepal.bmp", "", 8, 127, 64, "g/pal8.bmp", 0},  // the first 256 entries count
     {"q/pal8rlecut.bmp", "", 8, 127, 64, "g/pal8.bmp", 0, true},
     {"q/pal8rletrns.bmp", "", 8, 127, 64, "g/pal8.bmp", 0, true},
-    {"q/rgb16-231.bmp", "", 16, 127, 64, nullptr, 0},     // too few bits to compare
+    {"q/rgb16-231.bmp", "", 16, 127, 64, nullptr, 0},  // too few bits to compare
     {"q/rgb16-3103.bmp", "", 16, 127, 64, "g/rgb24.bmp", 43},
     {"q/rgb16faketrns.bmp", "", 16, 127, 64, "self", 1},
     {"q/rgb24jpeg.bmp", NotValid, 0, 0, 0, nullptr, 0},
@@ -107,14 +107,14 @@ const SuiteFile suite[] = {
     {"q/rgb24lprof.bmp", "", 24, 127, 64, "self", 0},
     {"q/rgb24png.bmp", NotValid, 0, 0, 0, nullptr, 0},
     {"q/rgb24prof.bmp", "", 24, 127, 64, "self", 0},
-    {"q/rgb24prof2.bmp", "", 24, 127, 64, "self", 0},       // colour profile not applied
-    {"q/rgb24rle24.bmp", NotValid, 0, 0, 0, nullptr, 0},    // OS/2 RLE24
+    {"q/rgb24prof2.bmp", "", 24, 127, 64, "self", 0},     // colour profile not applied
+    {"q/rgb24rle24.bmp", NotValid, 0, 0, 0, nullptr, 0},  // OS/2 RLE24
     {"q/rgb32-111110.bmp", "", 32, 127, 64, "g/rgb24.bmp", 1},
     {"q/rgb32-7187.bmp", "", 32, 127, 64, "g/rgb24.bmp", 2},
     {"q/rgb32-xbgr.bmp", "", 32, 127, 64, "self", 0},
     {"q/rgb32fakealpha.bmp", "", 32, 127, 64, "self", 0},
     {"q/rgb32h52.bmp", "", 32, 127, 64, "g/rgb24.bmp", 0},
-    {"q/rgba16-1924.bmp", "", 16, 127, 64, nullptr, 0},     // alpha over a different picture
+    {"q/rgba16-1924.bmp", "", 16, 127, 64, nullptr, 0},  // alpha over a different picture
     {"q/rgba16-4444.bmp", "", 16, 127, 64, nullptr, 0},
     {"q/rgba16-5551.bmp", "", 16, 127, 64, nullptr, 0},
     {"q/rgba32-1.bmp", "", 32, 127, 64, nullptr, 0},
@@ -124,8 +124,8 @@ const SuiteFile suite[] = {
     {"q/rgba32-81284.bmp", "", 32, 127, 64, nullptr, 0},
     {"q/rgba32abf.bmp", "", 32, 127, 64, nullptr, 0},
     {"q/rgba32h56.bmp", "", 32, 127, 64, nullptr, 0},
-    {"q/rgba64.bmp", NotValid, 0, 0, 0, nullptr, 0},        // 64 bits per pixel
-    {"x/ba-bm.bmp", NotValid, 0, 0, 0, nullptr, 0},         // OS/2 bitmap array, signature "BA"
+    {"q/rgba64.bmp", NotValid, 0, 0, 0, nullptr, 0},  // 64 bits per pixel
+    {"x/ba-bm.bmp", NotValid, 0, 0, 0, nullptr, 0},   // OS/2 bitmap array, signature "BA"
 };
 
 std::string Outcome(const fs::path& file, Raster* loaded)
@@ -172,9 +172,11 @@ TEST(BmpSuite, KnownPixels)
     // The same picture in every plain format of 8 bits per channel: the corners agree.
     const Raster rgb24 = ReadBmpFile((dir / "g/rgb24.bmp").string());
     EXPECT_EQ(PixelColor(rgb24, 0, 0), (Rgb{0xFF, 0x00, 0x00}));
-    for (const char* name : {"g/rgb32.bmp", "g/rgb32bf.bmp", "g/rgb32bfdef.bmp", "q/rgb32h52.bmp", "q/rgb32-xbgr.bmp"}) {
+    for (const char* name :
+         {"g/rgb32.bmp", "g/rgb32bf.bmp", "g/rgb32bfdef.bmp", "q/rgb32h52.bmp", "q/rgb32-xbgr.bmp"}) {
         const Raster r = ReadBmpFile((dir / name).string());
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{126, 0}, std::pair{0, 63}, std::pair{126, 63}, std::pair{60, 30}})
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{126, 0}, std::pair{0, 63}, std::pair{126, 63}, std::pair{60, 30}})
             EXPECT_EQ(PixelColor(r, x, y), PixelColor(rgb24, x, y)) << name << " at " << x << "," << y;
     }
     // RLE: skipped pixels are index 0, the rest is the plain picture.

@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/Errors.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,9 @@ TEST(IniFileRead, QuotesAreRemovedOnlyAsOneMatchingPair)
         const char* written;
         const char* read;
     } const cases[] = {
-        {"\"x\"", "x"},       {"'x'", "x"},         {"\"x'", "\"x'"},   {"\"", "\""},
-        {"\"\"", ""},         {"\"a\" \"b\"", "a\" \"b"}, {"''x''", "'x'"}, {"a\"b\"", "a\"b\""},
+        {"\"x\"", "x"},   {"'x'", "x"},         {"\"x'", "\"x'"},
+        {"\"", "\""},     {"\"\"", ""},         {"\"a\" \"b\"", "a\" \"b"},
+        {"''x''", "'x'"}, {"a\"b\"", "a\"b\""},
     };
     for (const Case& c : cases) {
         const IniFile ini("x.ini", std::string("[S]\nk=") + c.written + "\n");
@@ -55,8 +56,8 @@ TEST(IniFileRead, QuotesAreRemovedOnlyAsOneMatchingPair)
 TEST(IniFileRead, ValuesAreCutAfterQuotesAreRemoved)
 {
     const std::string longValue(1500, 'v');
-    const IniFile ini("x.ini", "[S]\r\nplain=" + longValue + "\r\nquoted=\"" + longValue + "\"\r\nexact=" +
-                                   std::string(1023, 'e') + "\r\n");
+    const IniFile ini("x.ini", "[S]\r\nplain=" + longValue + "\r\nquoted=\"" + longValue +
+                                   "\"\r\nexact=" + std::string(1023, 'e') + "\r\n");
     EXPECT_EQ(ini.ReadString("S", "plain"), std::string(1023, 'v'));
     EXPECT_EQ(ini.ReadString("S", "quoted"), std::string(1023, 'v'));
     EXPECT_EQ(ini.ReadString("S", "exact"), std::string(1023, 'e'));
@@ -157,25 +158,41 @@ TEST(IniFileWrite, ChangesOnlyWhatItMust)
         std::vector<Write> writes;
         std::string after;
     } const cases[] = {
-        {"existing key keeps its line and case", "[Sec]\r\nKey=old\r\n", {{"sec", "KEY", "new"}}, "[Sec]\r\nKey=new\r\n"},
+        {"existing key keeps its line and case",
+         "[Sec]\r\nKey=old\r\n",
+         {{"sec", "KEY", "new"}},
+         "[Sec]\r\nKey=new\r\n"},
         {"blanks around = stay", "[S]\r\n  spaced  =  sv  \r\n", {{"S", "spaced", "v"}}, "[S]\r\n  spaced  =  v\r\n"},
         {"tabs after = stay", "[S]\r\nk=\t1\r\n", {{"S", "k", "2"}}, "[S]\r\nk=\t2\r\n"},
-        {"new key after the last key, with the file's LF", "[A]\nk=1\n\n[B]\nx=2\n", {{"A", "k2", "v"}},
+        {"new key after the last key, with the file's LF",
+         "[A]\nk=1\n\n[B]\nx=2\n",
+         {{"A", "k2", "v"}},
          "[A]\nk=1\nk2=v\n\n[B]\nx=2\n"},
-        {"section without keys", "[A]\r\n; c\r\nword\r\n[B]\r\n", {{"A", "k", "v"}}, "[A]\r\nk=v\r\n; c\r\nword\r\n[B]\r\n"},
-        {"missing section at the end", "; top\r\n[A]\r\nk=1\r\n\r\n", {{"B", "x", "1"}, {"B", "y", "2"}},
+        {"section without keys",
+         "[A]\r\n; c\r\nword\r\n[B]\r\n",
+         {{"A", "k", "v"}},
+         "[A]\r\nk=v\r\n; c\r\nword\r\n[B]\r\n"},
+        {"missing section at the end",
+         "; top\r\n[A]\r\nk=1\r\n\r\n",
+         {{"B", "x", "1"}, {"B", "y", "2"}},
          "; top\r\n[A]\r\nk=1\r\n\r\n[B]\r\nx=1\r\ny=2\r\n"},
         {"last line without line ending", "[A]\r\nk1=v1", {{"A", "k2", "v2"}}, "[A]\r\nk1=v1\r\nk2=v2\r\n"},
         {"new section after a last line without ending", "[A]\nk1=v1", {{"B", "k", "v"}}, "[A]\nk1=v1\n[B]\nk=v\n"},
-        {"the first line's ending is followed", "[A]\r\nk=1\nj=2\n", {{"A", "m", "3"}, {"B", "x", "1"}},
+        {"the first line's ending is followed",
+         "[A]\r\nk=1\nj=2\n",
+         {{"A", "m", "3"}, {"B", "x", "1"}},
          "[A]\r\nk=1\nj=2\nm=3\r\n[B]\r\nx=1\r\n"},
         {"a one-line text without ending takes CR LF", "[A]", {{"A", "k", "v"}}, "[A]\r\nk=v\r\n"},
         {"empty text", "", {{"Sec", "Key", "Value"}}, "[Sec]\r\nKey=Value\r\n"},
-        {"first of duplicates", "[D]\r\nk=1\r\nk=2\r\n[d]\r\nm=3\r\n", {{"d", "K", "a"}, {"D", "m", "b"}},
+        {"first of duplicates",
+         "[D]\r\nk=1\r\nk=2\r\n[d]\r\nm=3\r\n",
+         {{"d", "K", "a"}, {"D", "m", "b"}},
          "[D]\r\nk=a\r\nk=2\r\nm=b\r\n[d]\r\nm=3\r\n"},
         {"a written key is found again", "[A]\r\n", {{"A", "k", "1"}, {"a", "K", "2"}}, "[A]\r\nk=2\r\n"},
         {"value written unchanged", "[A]\r\nk=1\r\n", {{"A", "k", " \"q\" "}}, "[A]\r\nk= \"q\" \r\n"},
-        {"line ending of the changed line kept", "[A]\nk=1\nj=2\r\n", {{"A", "k", "x"}, {"A", "j", "y"}},
+        {"line ending of the changed line kept",
+         "[A]\nk=1\nj=2\r\n",
+         {{"A", "k", "x"}, {"A", "j", "y"}},
          "[A]\nk=x\nj=y\r\n"},
     };
     for (const Case& c : cases) {

@@ -33,13 +33,16 @@ inline std::string FindPillowPython()
 struct Decoded {
     bool ok = false;
     int width = 0, height = 0;
-    std::string rgb;
+    std::string rgb;  // channels bytes a pixel
 };
 
+// script: pil_rgb.py (3 channels, RGB) or pil_rgba.py (4 channels, RGBA).
 inline std::map<std::string, Decoded> DecodeWithPillow(const std::string& python, const std::vector<std::string>& files,
-                                                const std::filesystem::path& scratch)
+                                                       const std::filesystem::path& scratch,
+                                                       const char* scriptName = "pil_rgb.py", int channels = 3)
 {
-    const std::filesystem::path script = std::filesystem::path(TESSELVAR_SOURCE_DIR) / "tests" / "platform" / "pil_rgb.py";
+    const std::filesystem::path script =
+        std::filesystem::path(TESSELVAR_SOURCE_DIR) / "tests" / "platform" / scriptName;
     const std::filesystem::path output = scratch / "pillow.out";
     std::string command = python + " \"" + script.string() + "\" \"" + output.string() + "\"";
     for (const auto& f : files)
@@ -54,7 +57,7 @@ inline std::map<std::string, Decoded> DecodeWithPillow(const std::string& python
         Decoded d;
         if (line != "error") {
             std::istringstream(line) >> d.width >> d.height;
-            d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
+            d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * channels);
             in.read(d.rgb.data(), static_cast<std::streamsize>(d.rgb.size()));
             d.ok = static_cast<bool>(in);
         }
@@ -66,8 +69,10 @@ inline std::map<std::string, Decoded> DecodeWithPillow(const std::string& python
 // Largest channel difference between our pixels and Pillow's, or -1 on a size mismatch.
 inline int MaxDifference(const Raster& r, const Decoded& d, bool holes)
 {
-    const std::uint32_t hole = r.ColorTable.empty() ? 0u
-        : (0xFF000000u | std::uint32_t{r.ColorTable[0].Red} << 16 | std::uint32_t{r.ColorTable[0].Green} << 8 | r.ColorTable[0].Blue);
+    const std::uint32_t hole = r.ColorTable.empty()
+                                   ? 0u
+                                   : (0xFF000000u | std::uint32_t{r.ColorTable[0].Red} << 16 |
+                                      std::uint32_t{r.ColorTable[0].Green} << 8 | r.ColorTable[0].Blue);
     if (!d.ok || d.width != r.Width || d.height != r.Height)
         return -1;
     int worst = 0;
@@ -79,7 +84,8 @@ inline int MaxDifference(const Raster& r, const Decoded& d, bool holes)
                 continue;
             for (int k = 0; k < 3; ++k) {
                 const int ours = static_cast<int>((row[x] >> (16 - 8 * k)) & 0xFF);
-                const int theirs = static_cast<unsigned char>(d.rgb[(static_cast<std::size_t>(y) * r.Width + x) * 3 + k]);
+                const int theirs =
+                    static_cast<unsigned char>(d.rgb[(static_cast<std::size_t>(y) * r.Width + x) * 3 + k]);
                 worst = std::max(worst, std::abs(ours - theirs));
             }
         }

@@ -1,5 +1,5 @@
-#include "platform/Palette.h"
 #include "platform/Raster.h"
+#include "platform/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,13 @@ Raster Patterned(std::int32_t width, std::int32_t height, int bits, unsigned see
 
 TEST(RowStride, PadsToFourBytes)
 {
-    const struct { std::int32_t width; int bits; std::size_t stride; } cases[] = {
-        {1, 1, 4}, {32, 1, 4}, {33, 1, 8}, {7, 4, 4}, {9, 4, 8}, {1, 8, 4}, {5, 8, 8},
-        {1, 16, 4}, {3, 16, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}, {0, 24, 0}, {18944, 24, 56832},
+    const struct {
+        std::int32_t width;
+        int bits;
+        std::size_t stride;
+    } cases[] = {
+        {1, 1, 4},  {32, 1, 4}, {33, 1, 8},  {7, 4, 4},   {9, 4, 8},   {1, 8, 4},  {5, 8, 8},          {1, 16, 4},
+        {3, 16, 8}, {1, 24, 4}, {3, 24, 12}, {5, 24, 16}, {3, 32, 12}, {0, 24, 0}, {18944, 24, 56832},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RowStride(c.width, c.bits), c.stride) << c.width << " x " << c.bits;
@@ -76,11 +80,15 @@ TEST(NewCompatibleRaster, CopiesFormatTableAndMasksAndEmptyGivesOneBit)
 // every other one stays as it was.
 TEST(CopyRect, SameFormatClippedToBothRasters)
 {
-    const struct { Rect source; std::int32_t dx, dy; } cases[] = {
-        {{0, 0, 8, 8}, 0, 0},      {{3, 2, 11, 9}, 5, 1},    {{-4, -3, 6, 5}, 2, 2},
-        {{10, 10, 30, 30}, 0, 0},  {{0, 0, 20, 20}, -5, -7}, {{5, 5, 9, 9}, 17, 11},
-        {{5, 5, 9, 9}, 40, 40},    {{5, 5, 3, 9}, 0, 0},     {{1, 0, 18, 13}, 3, 0},
-        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MIN, 0},
+    const struct {
+        Rect source;
+        std::int32_t dx, dy;
+    } cases[] = {
+        {{0, 0, 8, 8}, 0, 0},     {{3, 2, 11, 9}, 5, 1},
+        {{-4, -3, 6, 5}, 2, 2},   {{10, 10, 30, 30}, 0, 0},
+        {{0, 0, 20, 20}, -5, -7}, {{5, 5, 9, 9}, 17, 11},
+        {{5, 5, 9, 9}, 40, 40},   {{5, 5, 3, 9}, 0, 0},
+        {{1, 0, 18, 13}, 3, 0},   {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, INT32_MIN, 0},
     };
     for (int bits : {1, 4, 8, 16, 24, 32}) {
         const Raster src = Patterned(19, 13, bits, 3);
@@ -94,10 +102,10 @@ TEST(CopyRect, SameFormatClippedToBothRasters)
                     const std::int64_t sx = std::int64_t{c.source.Left} + (x - std::int64_t{c.dx});
                     const std::int64_t sy = std::int64_t{c.source.Top} + (y - std::int64_t{c.dy});
                     const bool inside = sx >= c.source.Left && sx < c.source.Right && sy >= c.source.Top &&
-                                        sy < c.source.Bottom && sx >= 0 && sy >= 0 && sx < src.Width &&
-                                        sy < src.Height;
-                    const Rgb expected = inside ? PixelColor(src, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy))
-                                                : PixelColor(before, x, y);
+                                        sy < c.source.Bottom && sx >= 0 && sy >= 0 && sx < src.Width && sy < src.Height;
+                    const Rgb expected =
+                        inside ? PixelColor(src, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy))
+                               : PixelColor(before, x, y);
                     ASSERT_EQ(PixelColor(dst, x, y), expected)
                         << bits << " bits, case " << (&c - cases) << " at " << x << "," << y;
                 }
@@ -172,7 +180,7 @@ TEST(GeneralPurposePalette, CubeThenGreysAllDistinct)
 TEST(ChangeTo8Bits, MapsToTheGeneralPurposeTableAndKeepsEightBitRasters)
 {
     Raster r = NewRaster(3, 2, 24);
-    r.Row(0)[2] = 255;                       // (0,0) red
+    r.Row(0)[2] = 255;                              // (0,0) red
     r.Row(1)[3] = r.Row(1)[4] = r.Row(1)[5] = 255;  // (1,1) white
     ChangeTo8Bits(r);
     EXPECT_EQ(r.BitsPerPixel, 8);

@@ -52,7 +52,8 @@ TEST(DemoFolder, ResolvedFolderIsCutLikeAnyFolder)
     TempDir dir;
     const std::string deep = (fs::path(dir.File(std::string(250, 'd'))) / "tesselvar.ini").string();
     const std::string resolved = ResolveDemoFolder("@DEMO_DIR@", deep);
-    EXPECT_EQ(resolved, (fs::path(dir.File(std::string(250, 'd'))) / "demo").string().substr(0, tesselvar::MaxPathLength));
+    EXPECT_EQ(resolved,
+              (fs::path(dir.File(std::string(250, 'd'))) / "demo").string().substr(0, tesselvar::MaxPathLength));
 }
 
 // The shipped settings file: the first run reads the marker as the demo folder, and

@@ -18,7 +18,10 @@ TEST(PathText, TrimsCodesUpTo32AtBothEndsOnly)
         {"  C:\\Games  ", "C:\\Games"},
         {"\t\r\n\x01\x1F C:\\A B\t\x7F\x1F", "C:\\A B\t\x7F"},  // inner blanks and code 127 stay
         {"\0\0C:\\x\0"s, "C:\\x"},
-        {"\xA0" "C:\\x\xE9", "\xA0" "C:\\x\xE9"},  // codes above 127 are not blanks
+        {"\xA0"
+         "C:\\x\xE9",
+         "\xA0"
+         "C:\\x\xE9"},  // codes above 127 are not blanks
         {" \x20\x1F\t", ""},
         {"", ""},
     };

@@ -8,7 +8,7 @@
 namespace tesselvar {
 namespace {
 
-TGameInfo Sound() { return test::Named(test::GameProfile(32, 100, 80, 16, 12, true, 2), "Game", "/games/game"); }
+TGameInfo Sound() { return test::Named(test::GameProfile({32, 100, 80, 16, 12, true, 2}), "Game", "/games/game"); }
 
 TEST(ProfileCheckTest, ASoundProfileHasNoProblem)
 {

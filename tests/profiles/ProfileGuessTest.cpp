@@ -1,6 +1,6 @@
+#include "profiles/ProfileGuess.h"
 #include "platform/Bmp.h"
 #include "platform/Raster.h"
-#include "profiles/ProfileGuess.h"
 #include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 
@@ -29,13 +29,16 @@ std::string Describe(const TGameInfo& g) { return GuessText({g, "the true profil
 std::vector<std::uint8_t> IndexTable(const TGameInfo& game, unsigned seed)
 {
     const std::int64_t tiles = std::int64_t{game.TilesWidth} * game.TilesHeight;
-    std::vector<std::int64_t> cells(static_cast<std::size_t>(game.MapWidth) * static_cast<std::size_t>(game.MapHeight), 0);
+    std::vector<std::int64_t> cells(static_cast<std::size_t>(game.MapWidth) * static_cast<std::size_t>(game.MapHeight),
+                                    0);
     std::mt19937 random(seed);
     const auto cell = [&](std::int32_t x, std::int32_t y) -> std::int64_t& {
-        return cells[static_cast<std::size_t>(x) * static_cast<std::size_t>(game.MapHeight) + static_cast<std::size_t>(y)];
+        return cells[static_cast<std::size_t>(x) * static_cast<std::size_t>(game.MapHeight) +
+                     static_cast<std::size_t>(y)];
     };
     for (std::int64_t tile = 1; tile < tiles * 3; ++tile) {
-        const std::int32_t w = 1 + static_cast<std::int32_t>(random() % 4), h = 1 + static_cast<std::int32_t>(random() % 4);
+        const std::int32_t w = 1 + static_cast<std::int32_t>(random() % 4),
+                           h = 1 + static_cast<std::int32_t>(random() % 4);
         const std::int32_t x0 = static_cast<std::int32_t>(random() % static_cast<unsigned>(game.MapWidth));
         const std::int32_t y0 = static_cast<std::int32_t>(random() % static_cast<unsigned>(game.MapHeight));
         for (std::int32_t x = x0; x < std::min(x0 + w, game.MapWidth); ++x)
@@ -54,19 +57,18 @@ std::vector<std::uint8_t> IndexTable(const TGameInfo& game, unsigned seed)
 TGameInfo Profile(std::int32_t tileSize, std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t tilesWidth,
                   std::int32_t tilesHeight, std::int32_t indexSize)
 {
-    return test::GameProfile(tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize);
+    return test::GameProfile({tileSize, mapWidth, mapHeight, tilesWidth, tilesHeight, true, indexSize});
 }
 
 TEST(ProfileGuess, GeneratedGamesGetTheirTrueProfileFirst)
 {
     const TGameInfo games[] = {
-        Profile(16, 48, 30, 8, 2, 2),     // the demo's shape
-        Profile(32, 40, 25, 16, 20, 2),   // 320 tiles: 2 bytes
-        Profile(8, 21, 64, 10, 10, 1),    // tall map, 100 tiles in 1 byte
-        Profile(24, 90, 37, 12, 30, 4),   // 4-byte entries
-        Profile(16, 33, 17, 15, 1, 1),    // a one-row tileset
-        Profile(64, 12, 70, 4, 3, 2),
-        Profile(32, 100, 60, 256, 2, 4),  // 512 tiles, 4 bytes
+        Profile(16, 48, 30, 8, 2, 2),                                     // the demo's shape
+        Profile(32, 40, 25, 16, 20, 2),                                   // 320 tiles: 2 bytes
+        Profile(8, 21, 64, 10, 10, 1),                                    // tall map, 100 tiles in 1 byte
+        Profile(24, 90, 37, 12, 30, 4),                                   // 4-byte entries
+        Profile(16, 33, 17, 15, 1, 1),                                    // a one-row tileset
+        Profile(64, 12, 70, 4, 3, 2),   Profile(32, 100, 60, 256, 2, 4),  // 512 tiles, 4 bytes
     };
     unsigned seed = 1;
     for (const TGameInfo& game : games) {
@@ -118,8 +120,9 @@ Raster SequentialTileset(const TGameInfo& game, unsigned seed)
                 const auto shade = static_cast<std::uint8_t>(y * 40 / game.TileSize);
                 const Rgb color{static_cast<std::uint8_t>(base.Red + shade), base.Green,
                                 static_cast<std::uint8_t>(base.Blue + shade)};
-                FillRect(tileset, Rect{tx * game.TileSize, ty * game.TileSize + y, (tx + 1) * game.TileSize,
-                                       ty * game.TileSize + y + 1},
+                FillRect(tileset,
+                         Rect{tx * game.TileSize, ty * game.TileSize + y, (tx + 1) * game.TileSize,
+                              ty * game.TileSize + y + 1},
                          color);
             }
         }
@@ -130,10 +133,10 @@ TEST(ProfileGuess, WithoutAnIndexTableTheTileEdgesInThePixelsGiveTheTileSize)
 {
     // The map is the tileset's tiles in cell order: 48 x 30 cells as 30 x 48 tiles.
     const TGameInfo games[] = {
-        test::GameProfile(16, 48, 30, 30, 48),
-        test::GameProfile(24, 10, 8, 8, 10),
-        test::GameProfile(8, 64, 32, 32, 64),
-        test::GameProfile(32, 12, 20, 20, 12),
+        test::GameProfile({16, 48, 30, 30, 48}),
+        test::GameProfile({24, 10, 8, 8, 10}),
+        test::GameProfile({8, 64, 32, 32, 64}),
+        test::GameProfile({32, 12, 20, 20, 12}),
     };
     unsigned seed = 100;
     for (const TGameInfo& game : games) {
@@ -157,7 +160,8 @@ TEST(ProfileGuess, TheDemoSequentialTilesetGivesItsProfile)
     MeasureSeams(tileset, files);
     const std::vector<ProfileGuess> guesses = GuessProfiles(files);
     ASSERT_FALSE(guesses.empty());
-    EXPECT_TRUE(SameProfile(guesses.front().Game, test::GameProfile(16, 48, 30, 30, 48))) << GuessText(guesses.front());
+    EXPECT_TRUE(SameProfile(guesses.front().Game, test::GameProfile({16, 48, 30, 30, 48})))
+        << GuessText(guesses.front());
 }
 
 TEST(ProfileGuess, NothingFitsNothingIsGuessed)

@@ -1,7 +1,7 @@
+#include "profiles/Profiles.h"
 #include "platform/Errors.h"
 #include "platform/ProgramPath.h"
 #include "profiles/GameTable.h"
-#include "profiles/Profiles.h"
 #include "support/GameTableGuard.h"
 #include "support/Permissions.h"
 #include "support/TestSupport.h"
@@ -80,11 +80,11 @@ TEST(Profiles, CutsNamesAndPaths)
     const std::string longName(60, 'N');
     const std::string cutName(50, 'N');
     WriteText(dir.File("t.ini"), "[Games]\r\n" + longName + "=C:\\long\r\nP=" + std::string(300, 'p') + "\r\n[" +
-                                      longName + "]\r\nTileSize=8\r\n");
+                                     longName + "]\r\nTileSize=8\r\n");
     const auto games = LoadProfiles(dir.File("t.ini"));
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].Name, cutName);
-    EXPECT_EQ(games[0].Path, "");        // looked up under the cut name
+    EXPECT_EQ(games[0].Path, "");  // looked up under the cut name
     EXPECT_EQ(games[0].TileSize, 32);
     EXPECT_EQ(games[1].Path, std::string(255, 'p'));
 }
@@ -133,45 +133,43 @@ TEST(Settings, SavingKeepsEveryLineAndAddsOnlyMissingKeys)
     tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
-    const std::string before =
-        "; Tesselvar settings\r\n"
-        "[Games]\r\n"
-        "Victoria=C:\\Games\\Victoria\r\n"
-        "Crusader Kings=\"D:\\CK\"\n"
-        "\r\n"
-        "[Victoria]\r\n"
-        "TileSize=0x20\r\n"
-        "MapWidth=$10\r\n"
-        "mapheight = 5\r\n"
-        "IndexTable=false\r\n"
-        "IndexSize=$80000000\r\n"
-        "Extra=keep\r\n"
-        "; comment\r\n"
-        "[Other]\n"
-        "x=1\n";
+    const std::string before = "; Tesselvar settings\r\n"
+                               "[Games]\r\n"
+                               "Victoria=C:\\Games\\Victoria\r\n"
+                               "Crusader Kings=\"D:\\CK\"\n"
+                               "\r\n"
+                               "[Victoria]\r\n"
+                               "TileSize=0x20\r\n"
+                               "MapWidth=$10\r\n"
+                               "mapheight = 5\r\n"
+                               "IndexTable=false\r\n"
+                               "IndexSize=$80000000\r\n"
+                               "Extra=keep\r\n"
+                               "; comment\r\n"
+                               "[Other]\n"
+                               "x=1\n";
     WriteText(path, before);
     // Values in another form keep it; the keys a listed profile lacks are added
     // with their defaults, a missing section at the end.
-    EXPECT_EQ(LoadAndSave(path),
-              "; Tesselvar settings\r\n"
-              "[Games]\r\n"
-              "Victoria=C:\\Games\\Victoria\r\n"
-              "Crusader Kings=\"D:\\CK\"\n"
-              "\r\n"
-              "[Victoria]\r\n"
-              "TileSize=0x20\r\n"
-              "MapWidth=$10\r\n"
-              "mapheight = 5\r\n"
-              "IndexTable=false\r\n"
-              "IndexSize=$80000000\r\n"
-              "Extra=keep\r\n"
-              "TilesWidth=0\r\n"
-              "TilesHeight=0\r\n"
-              "; comment\r\n"
-              "[Other]\n"
-              "x=1\n"
-              "[Crusader Kings]\r\n" +
-                  std::string(DefaultSection));
+    EXPECT_EQ(LoadAndSave(path), "; Tesselvar settings\r\n"
+                                 "[Games]\r\n"
+                                 "Victoria=C:\\Games\\Victoria\r\n"
+                                 "Crusader Kings=\"D:\\CK\"\n"
+                                 "\r\n"
+                                 "[Victoria]\r\n"
+                                 "TileSize=0x20\r\n"
+                                 "MapWidth=$10\r\n"
+                                 "mapheight = 5\r\n"
+                                 "IndexTable=false\r\n"
+                                 "IndexSize=$80000000\r\n"
+                                 "Extra=keep\r\n"
+                                 "TilesWidth=0\r\n"
+                                 "TilesHeight=0\r\n"
+                                 "; comment\r\n"
+                                 "[Other]\n"
+                                 "x=1\n"
+                                 "[Crusader Kings]\r\n" +
+                                     std::string(DefaultSection));
 }
 
 TEST(Settings, ValuesInAnotherFormAreReadByTheRulesAndStayAsWritten)
@@ -182,13 +180,25 @@ TEST(Settings, ValuesInAnotherFormAreReadByTheRulesAndStayAsWritten)
         const char* written;
         std::int32_t read;
     } const cases[] = {
-        {"TileSize", "0X20", 32},        {"TileSize", "$20", 32},       {"TileSize", "32px", 32},
-        {"TileSize", "16px", 32},        {"TileSize", "3 2", 32},       {"TileSize", "32.0", 32},
-        {"TileSize", "0x", 32},          {"MapWidth", "2147483647", 2147483647},
-        {"MapWidth", "-2147483648", 0},  {"MapWidth", "+007", 7},       {"TilesWidth", "4 ; four columns", 0},
-        {"IndexTable", "-0", 0},         {"IndexTable", "0x0", 0},      {"IndexTable", "2", 1},
-        {"IndexTable", "-1", 1},         {"IndexTable", "", 1},         {"IndexTable", "no", 1},
-        {"IndexTable", "true", 1},       {"IndexSize", "'  2'", 2},
+        {"TileSize", "0X20", 32},
+        {"TileSize", "$20", 32},
+        {"TileSize", "32px", 32},
+        {"TileSize", "16px", 32},
+        {"TileSize", "3 2", 32},
+        {"TileSize", "32.0", 32},
+        {"TileSize", "0x", 32},
+        {"MapWidth", "2147483647", 2147483647},
+        {"MapWidth", "-2147483648", 0},
+        {"MapWidth", "+007", 7},
+        {"TilesWidth", "4 ; four columns", 0},
+        {"IndexTable", "-0", 0},
+        {"IndexTable", "0x0", 0},
+        {"IndexTable", "2", 1},
+        {"IndexTable", "-1", 1},
+        {"IndexTable", "", 1},
+        {"IndexTable", "no", 1},
+        {"IndexTable", "true", 1},
+        {"IndexSize", "'  2'", 2},
     };
     TempDir dir;
     const std::string path = dir.File("t.ini");
@@ -253,7 +263,8 @@ TEST(Settings, UnchangedSessionLeavesTheFileUntouched)
     TempDir dir;
     const std::string path = dir.File("t.ini");
     const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=\"\"C:\\quoted\"\"\r\n[G]\r\n" +
-                             DefaultSection + "[H]\r\nTileSize=16px\r\nMapWidth=0\r\nMapHeight=0\r\n"
+                             DefaultSection +
+                             "[H]\r\nTileSize=16px\r\nMapWidth=0\r\nMapHeight=0\r\n"
                              "TilesWidth=4 ; four columns\r\nTilesHeight=0\r\nIndexTable=yes\r\nIndexSize=0x2\r\n";
     WriteText(path, text);
     for (const bool readOnly : {false, true}) {
@@ -277,8 +288,8 @@ TEST(Settings, AChangedFolderChangesItsLineOnly)
     tesselvar::test::GameTableGuard table;
     TempDir dir;
     const std::string path = dir.File("t.ini");
-    const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=old ; comment\n[G]\r\n" +
-                             DefaultSection + "[H]\r\nTileSize=16px\r\n" + (DefaultSection + 13);
+    const std::string text = "[Games]\r\nG=" + std::string(290, 'p') + "\r\nH=old ; comment\n[G]\r\n" + DefaultSection +
+                             "[H]\r\nTileSize=16px\r\n" + (DefaultSection + 13);
     WriteText(path, text);
     tesselvar::LoadSettings(path);
     tesselvar::GameTable[1].Path = "D:\\new";
@@ -318,8 +329,8 @@ TEST(Settings, EditsMadeMeanwhileByAnotherProgramSurvive)
     tesselvar::LoadSettings(path);
     // While the program runs, another program moves B, changes its tile size and
     // drops profile C, line and section.
-    const std::string edited = std::string("; edited\r\n[Games]\r\nA=a\r\nB=elsewhere\r\n[A]\r\n") +
-                               DefaultSection + "[B]\r\nTileSize=16\r\n" + (DefaultSection + 13);
+    const std::string edited = std::string("; edited\r\n[Games]\r\nA=a\r\nB=elsewhere\r\n[A]\r\n") + DefaultSection +
+                               "[B]\r\nTileSize=16\r\n" + (DefaultSection + 13);
     WriteText(path, edited);
     tesselvar::GameTable[0].Path = "changed in the session";
     tesselvar::SaveSettings(path);
@@ -335,7 +346,8 @@ TEST(Settings, AnEditMadeWhileTheExitSaveRunsIsMergedBeforeTheFileIsReplaced)
     // takes the file's place, once or again and again: its edits stay, and the session's too.
     TempDir dir;
     const std::string path = dir.File("t.ini");
-    const std::string text = std::string("[Games]\r\nA=a\r\nB=b\r\n[A]\r\n") + DefaultSection + "[B]\r\n" + DefaultSection;
+    const std::string text =
+        std::string("[Games]\r\nA=a\r\nB=b\r\n[A]\r\n") + DefaultSection + "[B]\r\n" + DefaultSection;
     for (const int edits : {1, 3}) {
         SCOPED_TRACE(edits);
         WriteText(path, text);

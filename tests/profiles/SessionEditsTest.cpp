@@ -34,7 +34,7 @@ const std::string Crlf =
     "TileSize=8\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=1\r\nTilesHeight=4\r\nIndexTable=0\r\nIndexSize=1\r\n"
     "[Other program]\r\nkey=value\r\n";
 
-TGameInfo Gamma() { return test::Named(test::GameProfile(24, 5, 7, 3, 1, false, 1), "Gamma", "/games/gamma"); }
+TGameInfo Gamma() { return test::Named(test::GameProfile({24, 5, 7, 3, 1, false, 1}), "Gamma", "/games/gamma"); }
 
 // A settings file of this text, loaded into the table for the session.
 class Session {
@@ -71,7 +71,7 @@ TEST(SessionEdits, TheExitSaveWritesWhatTheSessionChangedInTheFilesOwnStyle)
         {"nothing", [](auto&, auto&) {}, Crlf},
         {"every field of a game changed",
          [](std::vector<TGameInfo>& games, auto&) {
-             games[0] = test::Named(test::GameProfile(32, 40, 30, 20, 10, false, 4), "Alpha", "/elsewhere");
+             games[0] = test::Named(test::GameProfile({32, 40, 30, 20, 10, false, 4}), "Alpha", "/elsewhere");
          },
          Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha = /elsewhere"),
                   "TileSize = 16\r\nMapWidth=4\r\nMapHeight=3\r\nTilesWidth=2\r\nTilesHeight=2\r\nIndexTable=1\r\n"
@@ -98,14 +98,16 @@ TEST(SessionEdits, TheExitSaveWritesWhatTheSessionChangedInTheFilesOwnStyle)
              games[0].Name = "Alpha Two";
              games[0].MapWidth = 5;
          },
-         Replaced(Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha Two = /games/alpha"), "[Alpha]", "[Alpha Two]"),
-                  "MapWidth=4", "MapWidth=5")},
+         Replaced(
+             Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha Two = /games/alpha"), "[Alpha]", "[Alpha Two]"),
+             "MapWidth=4", "MapWidth=5")},
         {"every game removed",
          [](std::vector<TGameInfo>& games, std::vector<std::int32_t>& from) {
              games.clear();
              from.clear();
          },
-         "; Tesselvar games\r\n[Games]\r\n; the second one\r\n\r\n; tiles of 16\r\n\r\n[Other program]\r\nkey=value\r\n"},
+         "; Tesselvar games\r\n[Games]\r\n; the second one\r\n\r\n; tiles of 16\r\n\r\n[Other "
+         "program]\r\nkey=value\r\n"},
     };
     for (const Edit& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +133,8 @@ TEST(SessionEdits, NewLinesTakeTheFilesLineEnd)
         gamma.erase(at, 1);
     // Alpha's missing keys are added with its values, as before.
     EXPECT_EQ(ReadText(path), "[Games]\nAlpha=/a\nGamma=/games/gamma\n[Alpha]\nTileSize=4\nMapWidth=0\nMapHeight=0\n"
-                              "TilesWidth=0\nTilesHeight=0\nIndexTable=1\nIndexSize=4\n" + gamma);
+                              "TilesWidth=0\nTilesHeight=0\nIndexTable=1\nIndexSize=4\n" +
+                                  gamma);
 }
 
 TEST(SessionEdits, EditsAnotherProgramMadeMeanwhileSurvive)
@@ -143,10 +146,10 @@ TEST(SessionEdits, EditsAnotherProgramMadeMeanwhileSurvive)
     std::vector<TGameInfo> games{GameTable[0], Gamma()};
     games[0].TileSize = 12;
     ReplaceGameTable(games, {0, -1});
-    const std::string edited = Replaced(Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha = /moved"),
-                                                 "MapWidth=2\r\nMapHeight=2\r\nTilesWidth=1",
-                                                 "MapWidth=9\r\nMapHeight=2\r\nTilesWidth=1"),
-                                        "Beta=/games/beta\r\n", "Beta=/games/beta\r\nDelta=/d\r\n");
+    const std::string edited =
+        Replaced(Replaced(Replaced(Crlf, "Alpha = /games/alpha", "Alpha = /moved"),
+                          "MapWidth=2\r\nMapHeight=2\r\nTilesWidth=1", "MapWidth=9\r\nMapHeight=2\r\nTilesWidth=1"),
+                 "Beta=/games/beta\r\n", "Beta=/games/beta\r\nDelta=/d\r\n");
     WriteText(path, edited);
     SaveSettings(path);
     EXPECT_EQ(ReadText(path),

@@ -48,24 +48,24 @@ TEST(SettingsInteger, AcceptedTexts)
 TEST(SettingsInteger, RefusedTexts)
 {
     const char* const cases[] = {
-        "",            // empty
-        "0x",          // too short to be hexadecimal, not decimal
+        "",    // empty
+        "0x",  // too short to be hexadecimal, not decimal
         "0X",
-        "$",           // no digits
+        "$",  // no digits
         "+",
         "-",
-        "32px",        // any other character
+        "32px",  // any other character
         "3 2",
         "32.0",
-        "32 ",         // a blank after the digits
-        "- 32",        // a blank after the sign
-        "+$20",        // a sign before "$"
+        "32 ",   // a blank after the digits
+        "- 32",  // a blank after the sign
+        "+$20",  // a sign before "$"
         "-$20",
         "$-20",
         "0x-20",
         "$ 20",
         "0x 20",
-        " 0x20",       // "0x" is only recognised at the very start
+        " 0x20",  // "0x" is only recognised at the very start
         "$$20",
         "0x$20",
         "$G",
@@ -97,10 +97,10 @@ TEST(SettingsBoolean, ReadsAsIntegerNotZero)
         bool defaultValue;
         bool value;
     } const cases[] = {
-        {"0", true, false},     {"+0", true, false},  {"-0", true, false},   {"000", true, false},
-        {"$0", true, false},    {"0x0", true, false}, {"1", false, true},    {"2", false, true},
-        {"-1", false, true},    {"", true, true},     {"", false, false},    {"false", true, true},
-        {"no", true, true},     {"true", false, false}, {"$FFFFFFFF", false, true},
+        {"0", true, false},  {"+0", true, false},    {"-0", true, false},        {"000", true, false},
+        {"$0", true, false}, {"0x0", true, false},   {"1", false, true},         {"2", false, true},
+        {"-1", false, true}, {"", true, true},       {"", false, false},         {"false", true, true},
+        {"no", true, true},  {"true", false, false}, {"$FFFFFFFF", false, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(tesselvar::ReadSettingsBoolean(c.text, c.defaultValue), c.value)

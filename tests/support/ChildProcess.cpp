@@ -74,8 +74,8 @@ bool MountPrivateTmpfs(const std::string& folder, const std::string& options)
 bool PrivateMountsWork()
 {
     static const bool works = [] {
-        const std::string folder = (std::filesystem::temp_directory_path() /
-                                    ("tesselvar-mount-probe-" + std::to_string(getpid()))).string();
+        const std::string folder =
+            (std::filesystem::temp_directory_path() / ("tesselvar-mount-probe-" + std::to_string(getpid()))).string();
         std::filesystem::create_directories(folder);
         const int status = RunInChild([&folder] { return MountPrivateTmpfs(folder, "size=64k") ? 0 : 1; });
         std::error_code ec;

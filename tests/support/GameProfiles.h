@@ -9,20 +9,45 @@
 
 namespace tesselvar::test {
 
+// The sizes of a test profile, named as the profile's fields:
+// GameProfile({.TileSize = 8, .MapWidth = 2, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}).
+// A test profile is sequential unless it says otherwise.
+struct ProfileSizes {
+    std::int32_t TileSize = 32;
+    std::int32_t MapWidth = 0;
+    std::int32_t MapHeight = 0;
+    std::int32_t TilesWidth = 0;
+    std::int32_t TilesHeight = 0;
+    bool IndexTable = false;
+    std::int32_t IndexSize = 1;
+};
+
 // A profile named "Test" with the given sizes; the folder is empty.
-inline TGameInfo GameProfile(std::int32_t tileSize, std::int32_t mapWidth, std::int32_t mapHeight,
-                             std::int32_t tilesWidth, std::int32_t tilesHeight, bool indexTable = false,
-                             std::int32_t indexSize = 1)
+inline TGameInfo GameProfile(const ProfileSizes& sizes)
 {
     TGameInfo game;
     game.Name = "Test";
-    game.TileSize = tileSize;
-    game.MapWidth = mapWidth;
-    game.MapHeight = mapHeight;
-    game.TilesWidth = tilesWidth;
-    game.TilesHeight = tilesHeight;
-    game.IndexTable = indexTable;
-    game.IndexSize = indexSize;
+    game.TileSize = sizes.TileSize;
+    game.MapWidth = sizes.MapWidth;
+    game.MapHeight = sizes.MapHeight;
+    game.TilesWidth = sizes.TilesWidth;
+    game.TilesHeight = sizes.TilesHeight;
+    game.IndexTable = sizes.IndexTable;
+    game.IndexSize = sizes.IndexSize;
+    return game;
+}
+
+// "Victoria" with an index table of 2-byte entries: 4 x 3 cells, 2 x 2 tiles; the folder is empty.
+inline TGameInfo VictoriaProfile(std::int32_t tileSize = 32)
+{
+    TGameInfo game = GameProfile({.TileSize = tileSize,
+                                  .MapWidth = 4,
+                                  .MapHeight = 3,
+                                  .TilesWidth = 2,
+                                  .TilesHeight = 2,
+                                  .IndexTable = true,
+                                  .IndexSize = 2});
+    game.Name = "Victoria";
     return game;
 }
 
@@ -43,8 +68,7 @@ public:
 
     explicit SettingsText(std::string newLine = "\n", Keys keys = Keys::IndexSizeWhenIndexed)
         : newLine_(std::move(newLine)), keys_(keys)
-    {
-    }
+    {}
 
     SettingsText& Game(const TGameInfo& game)
     {

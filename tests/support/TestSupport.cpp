@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/Errors.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -36,8 +38,7 @@ TempDir::TempDir()
     std::random_device random;
     const fs::path base = fs::temp_directory_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = base / ("tesselvar-test-" + std::to_string(random()) + "-" +
-                                     std::to_string(counter++));
+        fs::path candidate = base / ("tesselvar-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) {
             path_ = candidate;
@@ -54,6 +55,16 @@ TempDir::~TempDir()
     for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::end(it); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(path_, ec);
+}
+
+std::string ErrorOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
 }
 
 void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,15 +18,15 @@ std::optional<std::filesystem::path> CorporaDir();
 bool RunningUnderCi();
 
 // Skips the calling test with a clear message when the corpora are absent; under CI that fails it.
-#define TESSELVAR_REQUIRE_CORPORA(var)                                                              \
-    const auto var##_opt = ::tesselvar::test::CorporaDir();                                         \
-    if (!var##_opt) {                                                                               \
-        if (::tesselvar::test::RunningUnderCi())                                                    \
-            GTEST_FAIL() << "public test corpora not found, and CI requires them (set "             \
-                            "TESSELVAR_CORPORA or place them at ../shared/corpora)";                \
-        GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at "    \
-                        "../shared/corpora)";                                                       \
-    }                                                                                               \
+#define TESSELVAR_REQUIRE_CORPORA(var)                                                                                 \
+    const auto var##_opt = ::tesselvar::test::CorporaDir();                                                            \
+    if (!var##_opt) {                                                                                                  \
+        if (::tesselvar::test::RunningUnderCi())                                                                       \
+            GTEST_FAIL() << "public test corpora not found, and CI requires them (set "                                \
+                            "TESSELVAR_CORPORA or place them at ../shared/corpora)";                                   \
+        GTEST_SKIP() << "public test corpora not found (set TESSELVAR_CORPORA or place them at "                       \
+                        "../shared/corpora)";                                                                          \
+    }                                                                                                                  \
     const std::filesystem::path var = *var##_opt
 
 // A fresh folder, removed with everything in it at the end of the test.
@@ -41,6 +42,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The message of the Error that body raises; "no error" when it raises none.
+std::string ErrorOf(const std::function<void()>& body);
 
 void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes);
 void WriteText(const std::string& fileName, const std::string& text);

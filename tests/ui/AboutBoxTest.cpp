@@ -41,8 +41,10 @@ protected:
         WindowFixture::SetUp();
         WriteBmp(dir.File("tiles.bmp"), 12, 8, 24, [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); });
         Start(SettingsText()
-                  .Game("One", dir.Path().string(), GameProfile(4, 3, 2, 3, 2))
-                  .Game("Two", dir.Path().string(), GameProfile(2, 3, 2, 3, 2))
+                  .Game("One", dir.Path().string(),
+                        GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}))
+                  .Game("Two", dir.Path().string(),
+                        GameProfile({.TileSize = 2, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 3, .TilesHeight = 2}))
                   .Text());
         box = std::make_unique<TAboutBox>();
     }
@@ -77,45 +79,54 @@ protected:
     std::unique_ptr<TAboutBox> box;
 };
 
-TEST_F(AboutBoxTest, IsBuiltHiddenWithItsComponents)
+// What a person sees of the box: its title; the program's name, version, copyright,
+// description and comments top to bottom in a sunken panel, each whole (none cut off,
+// none over another); and the OK button, the default one, centred below the panel. The
+// box keeps its size and has no minimise or maximise button; the icon is not shown.
+TEST_F(AboutBoxTest, ShowsItsTextsWholeInOrderInThePanelAndOkBelowIt)
 {
     EXPECT_EQ(AboutBox, box.get());
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), "About");
-    EXPECT_EQ(box->size(), QSize(298, 213));
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
     EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(box->font().pointSize(), 8);
-
-    EXPECT_EQ(box->Panel1->geometry(), QRect(8, 8, 281, 161));
     EXPECT_EQ(box->Panel1->frameShape(), QFrame::Box);
     EXPECT_EQ(box->Panel1->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(box->ProgramIcon->geometry(), QRect(200, 8, 65, 57));
     EXPECT_TRUE(box->ProgramIcon->isHidden());
     const QImage icon = TAboutBox::ProgramIconImage();
     EXPECT_EQ(icon.size(), QSize(32, 32));
     EXPECT_LE(icon.colorCount(), 16);
-    EXPECT_EQ(box->ProgramIcon->pixmap().size(), QSize(32, 32));
 
-    for (QLabel* label : {box->ProductName, box->Version, box->Copyright, box->Description, box->Comments})
-        EXPECT_EQ(label->parentWidget(), box->Panel1) << label->objectName().toStdString();
-    EXPECT_EQ(box->ProductName->pos(), QPoint(8, 8));
-    EXPECT_EQ(box->ProductName->font().pointSize(), 12);
     EXPECT_TRUE(box->ProductName->font().bold());
-    EXPECT_EQ(box->Version->pos(), QPoint(8, 32));
-    EXPECT_EQ(box->Copyright->pos(), QPoint(8, 56));
+    EXPECT_GT(box->ProductName->font().pointSize(), box->Version->font().pointSize());
     EXPECT_TRUE(box->Copyright->text().startsWith("Copyright"));
-    EXPECT_EQ(box->Description->geometry(), QRect(8, 80, 265, 39));
-    EXPECT_TRUE(box->Description->wordWrap());
     EXPECT_EQ(box->Description->text(), "Tool for converting the tiles.bmp file to/from a map image. "
                                         "Supports the games Victoria and Crusader Kings.");
-    EXPECT_EQ(box->Comments->geometry(), QRect(8, 128, 263, 26));
-    EXPECT_TRUE(box->Comments->wordWrap());
+    const QLabel* previous = nullptr;
+    for (QLabel* label : {box->ProductName, box->Version, box->Copyright, box->Description, box->Comments}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->parentWidget(), box->Panel1);
+        EXPECT_TRUE(box->Panel1->contentsRect().contains(label->geometry()));
+        if (previous) {
+            EXPECT_LT(previous->geometry().bottom(), label->geometry().top());
+        }
+        previous = label;
+    }
+    for (QLabel* label : {box->ProductName, box->Version, box->Copyright})
+        EXPECT_TRUE(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height())
+            << label->objectName().toStdString() << " cut off";
+    for (QLabel* label : {box->Description, box->Comments}) {
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->objectName().toStdString();
+    }
+
     EXPECT_EQ(box->OKButton->parentWidget(), box.get());
-    EXPECT_EQ(box->OKButton->geometry(), QRect(111, 180, 75, 25));
     EXPECT_EQ(box->OKButton->text(), "OK");
     EXPECT_TRUE(box->OKButton->isDefault());
+    EXPECT_GT(box->OKButton->geometry().top(), box->Panel1->geometry().bottom());
+    EXPECT_LE(box->OKButton->geometry().bottom(), box->height());
+    EXPECT_LE(std::abs(box->OKButton->geometry().center().x() - box->rect().center().x()), 1);
     EXPECT_EQ(box->Panel1->focusPolicy(), Qt::NoFocus);
 }
 

@@ -49,7 +49,10 @@ protected:
         WindowFixture::SetUp();
         // One sequential game: a 64 x 48 map of 16-pixel tiles, 8 bits, tile n in table entry 20 + n.
         WriteBmp(dir.File("tiles.bmp"), 64, 48, 8, [](int x, int y) { return 20u + (y / 16) * 4 + x / 16; });
-        Start(SettingsText().Game("Eight", dir.Path().string(), GameProfile(16, 4, 3, 4, 3)).Text());
+        Start(SettingsText()
+                  .Game("Eight", dir.Path().string(),
+                        GameProfile({.TileSize = 16, .MapWidth = 4, .MapHeight = 3, .TilesWidth = 4, .TilesHeight = 3}))
+                  .Text());
         QDir::setCurrent(QString::fromStdString(dir.Path().string()));
     }
 
@@ -63,7 +66,6 @@ protected:
     void WriteTable(const std::vector<std::uint8_t>& bytes) { WriteBytes(dir.File("boundbox.tbl"), bytes); }
 
     const Raster& Map() const { return *form->MapImage->Picture().Bitmap(); }
-
 };
 
 TEST(LabelText, IsBlackOnWhiteWithoutOtherColours)
@@ -154,7 +156,7 @@ TEST_F(BoundboxesWindowTest, FailuresAreReportedAndKeepWhatWasDrawn)
     ASSERT_EQ(services.errors.size(), 2u);
     EXPECT_EQ(services.errors[1].text, "Read beyond end of file.");
     const int white = NearestColorIndex(Map().ColorTable, WhiteRgb);
-    EXPECT_EQ(Map().Row(5)[9], white);   // record 0 stays drawn
+    EXPECT_EQ(Map().Row(5)[9], white);  // record 0 stays drawn
     EXPECT_EQ(Map().Row(9)[5], white);
     EXPECT_EQ(Map().Row(5)[10], Cell(10, 5));
 }

@@ -38,7 +38,16 @@ protected:
         // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
         WriteIndex({3, 0, 2, 1, 0, 3});
         WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start(SettingsText().Game("Demo", game.string(), GameProfile(4, 3, 2, 2, 2, true, 1)).Text());
+        Start(SettingsText()
+                  .Game("Demo", game.string(),
+                        GameProfile({.TileSize = 4,
+                                     .MapWidth = 3,
+                                     .MapHeight = 2,
+                                     .TilesWidth = 2,
+                                     .TilesHeight = 2,
+                                     .IndexTable = true,
+                                     .IndexSize = 1}))
+                  .Text());
     }
 
     void WriteIndex(const std::vector<std::uint8_t>& bytes)

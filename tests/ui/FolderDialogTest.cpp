@@ -72,7 +72,7 @@ TEST_F(FolderDialogTest, IsAModalReadOnlyFolderPicker)
         EXPECT_EQ(dialog.windowTitle(), "Select Directory");
         EXPECT_TRUE(dialog.isModal());
         EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
-        EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));  // no folder is created
+        EXPECT_TRUE(dialog.testOption(QFileDialog::ReadOnly));       // no folder is created
         EXPECT_FALSE(dialog.testOption(QFileDialog::ShowDirsOnly));  // files are listed, not selectable
         const auto* nameEdit = dialog.findChild<QWidget*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(nameEdit, nullptr);
@@ -117,7 +117,8 @@ TEST_F(FolderDialogTest, OkGivesTheFullPathWithoutTrailingSeparator)
     EXPECT_EQ(QDir::current().canonicalPath(), Canonical(dir.Path() / "work" / "sub"));
 
     const QString root = QDir::rootPath();
-    const auto rootChosen = Run(root.toStdString(), [](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
+    const auto rootChosen =
+        Run(root.toStdString(), [](QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); });
     ASSERT_TRUE(rootChosen);
     EXPECT_EQ(QString::fromStdString(*rootChosen), QDir::toNativeSeparators(root));  // a root keeps its separator
 }

@@ -21,7 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Sequential = SettingsText().Game("Plain", "x", GameProfile(4, 3, 1, 3, 1)).Text();
+const std::string Sequential =
+    SettingsText()
+        .Game("Plain", "x",
+              GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 1, .TilesWidth = 3, .TilesHeight = 1}))
+        .Text();
 
 class MainWindowGuidance : public WindowFixture<> {
 protected:
@@ -84,7 +88,7 @@ TEST_F(MainWindowGuidance, F10AndALoneAltOpenTheFileMenuAndCloseIt)
         ASSERT_TRUE(form->File1->isVisible());
         EXPECT_EQ(QApplication::activePopupWidget(), form->File1);
         EXPECT_EQ(form->File1->activeAction(), form->LoadTiles1);  // Enter would load a tileset
-        Tap(form->File1, key);  // the open menu has the keyboard
+        Tap(form->File1, key);                                     // the open menu has the keyboard
         EXPECT_FALSE(form->File1->isVisible());
     }
     // Alt that went with another key, and F10 with a modifier, leave the menus alone.

@@ -64,8 +64,16 @@ protected:
     {
         const std::string game = (dir.Path() / "game").string();
         return SettingsText()
-            .Game("Indexed", game, GameProfile(4, 3, 2, 2, 2, true, 1))
-            .Game("Sequential", game, GameProfile(4, 2, 3, 2, 3))
+            .Game("Indexed", game,
+                  GameProfile({.TileSize = 4,
+                               .MapWidth = 3,
+                               .MapHeight = 2,
+                               .TilesWidth = 2,
+                               .TilesHeight = 2,
+                               .IndexTable = true,
+                               .IndexSize = 1}))
+            .Game("Sequential", game,
+                  GameProfile({.TileSize = 4, .MapWidth = 2, .MapHeight = 3, .TilesWidth = 2, .TilesHeight = 3}))
             .Text();
     }
 
@@ -213,7 +221,10 @@ TEST_F(MainWindowTest, LoadTilesetSequentialKeepsTheColourTable)
 
 TEST_F(MainWindowTest, TilesetThatRunsOutShowsErrorOnceAndStillShowsTheMap)
 {
-    Start(SettingsText().Game("Short", dir.Path().string(), GameProfile(4, 3, 2, 1, 1)).Text());
+    Start(SettingsText()
+              .Game("Short", dir.Path().string(),
+                    GameProfile({.TileSize = 4, .MapWidth = 3, .MapHeight = 2, .TilesWidth = 1, .TilesHeight = 1}))
+              .Text());
     WriteBmp(dir.File("one.bmp"), 4, 4, 24, [](int, int) { return 0x123456u; });
     services.openAnswers.push_back(dir.File("one.bmp"));
     form->LoadTiles1->trigger();
@@ -312,9 +323,11 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
         std::string file;
         std::string report;
     } cases[] = {
-        {form->LoadTiles1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
-        {form->LoadMap1, dir.File("none.bmp"), "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
-        {form->LoadMap1, dir.File("map.png"), "Unknown picture file extension (.png)"},
+        {form->LoadTiles1, dir.File("none.bmp"),
+         "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
+        {form->LoadMap1, dir.File("none.bmp"),
+         "Cannot open file " + dir.File("none.bmp") + ".\nthe file does not exist"},
+        {form->LoadMap1, dir.File("map.gif"), "Unknown picture file extension (.gif)"},
         {form->LoadTiles1, dir.File("tesselvar.ini"), "Unknown picture file extension (.ini)"},
     };
     for (const auto& c : cases) {
@@ -334,7 +347,8 @@ TEST_F(MainWindowTest, FailedLoadReportsWithFullStopAndKeepsThePreviousMap)
 
 TEST_F(MainWindowTest, ProfileOutOfRangeIsRefusedBeforeAnythingIsRead)
 {
-    Start("[Games]\nBroken=" + dir.Path().string() + "\n[Broken]\nTileSize=0\nMapWidth=3\nMapHeight=2\n"
+    Start("[Games]\nBroken=" + dir.Path().string() +
+          "\n[Broken]\nTileSize=0\nMapWidth=3\nMapHeight=2\n"
           "TilesWidth=2\nTilesHeight=2\nIndexTable=0\n");
     services.openAnswers.push_back(dir.File("tiles.bmp"));
     form->LoadTiles1->trigger();
@@ -418,9 +432,37 @@ TEST_F(MainWindowTest, LoadMapIsShownAtTheProfileSizeAndSavedAtItsOwn)
     EXPECT_EQ(saved.Bitmap()->Height, 10);
 }
 
+TEST_F(MainWindowTest, MapsSaveAndLoadAsPngAndTilesetsStayBmp)
+{
+    Start(StandardSettings());
+    LoadIndexed();
+    const Raster shown = *form->MapImage->Picture().Bitmap();
+    services.saveAnswers.push_back(dir.File("map.Png"));
+    form->SaveAsMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    EXPECT_EQ(ReadBytes(dir.File("map.Png"))[1], 'P');
+    services.openAnswers.push_back(dir.File("map.Png"));
+    form->LoadMap1->trigger();
+    ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
+    const Raster loaded = *form->MapImage->Picture().Bitmap();
+    EXPECT_EQ(loaded.BitsPerPixel, shown.BitsPerPixel);
+    EXPECT_EQ(loaded.ColorTable, shown.ColorTable);
+    EXPECT_TRUE(loaded.Pixels == shown.Pixels);
+
+    services.saveAnswers.push_back(dir.File("tiles.png"));
+    form->SaveAsTileset1->trigger();
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_EQ(services.errors[0].text, std::string(Messages::TilesetNotPng) + ".\n" + dir.File("tiles.png") +
+                                           ": give the tileset a name ending in .bmp");
+    EXPECT_FALSE(fs::exists(dir.File("tiles.png")));
+}
+
 TEST_F(MainWindowTest, ZoomSizesTruncateAndKeysStopAtBothEnds)
 {
-    Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
+    Start(SettingsText()
+              .Game("Wide", dir.Path().string(),
+                    GameProfile({.TileSize = 32, .MapWidth = 100, .MapHeight = 50, .TilesWidth = 2, .TilesHeight = 2}))
+              .Text());
     Press('+');  // 1:1 already: the empty image keeps its design size
     EXPECT_EQ(ImageBounds(), QRect(96, 80, 100, 100));
     EXPECT_EQ(form->ZoomIndex, 0);

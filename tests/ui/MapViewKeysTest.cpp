@@ -22,7 +22,11 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        Start(SettingsText().Game("Wide", dir.Path().string(), GameProfile(32, 100, 50, 2, 2)).Text());
+        Start(SettingsText()
+                  .Game("Wide", dir.Path().string(),
+                        GameProfile(
+                            {.TileSize = 32, .MapWidth = 100, .MapHeight = 50, .TilesWidth = 2, .TilesHeight = 2}))
+                  .Text());
         WriteBmp(dir.File("map.bmp"), 3200, 1600, 24,
                  [](int x, int y) { return (x / 32 + y / 32) % 2 ? 0xFFFFFFu : 0u; });
         services.openAnswers.push_back(dir.File("map.bmp"));

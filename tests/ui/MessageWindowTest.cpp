@@ -71,8 +71,8 @@ protected:
 TEST_F(MessageWindowTest, ShowsTheTextUnderTheTitleAndClosesWithEnterOrEsc)
 {
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
-        const Seen seen = Answer([] { ShowMessageWindow(nullptr, "Unable to load index file /g/map/index.tbl\r\nSecond line"); },
-                                 key);
+        const Seen seen = Answer(
+            [] { ShowMessageWindow(nullptr, "Unable to load index file /g/map/index.tbl\r\nSecond line"); }, key);
         EXPECT_EQ(seen.title, "Tesselvar");
         EXPECT_EQ(seen.text, "Unable to load index file /g/map/index.tbl\nSecond line");
         EXPECT_EQ(seen.buttons, 1);
@@ -86,8 +86,8 @@ TEST_F(MessageWindowTest, LongTextWrapsWithinHalfTheScreen)
 {
     const int half = QGuiApplication::primaryScreen()->geometry().width() / 2;
     const std::string path(400, 'x');
-    const Seen seen = Answer([&] { ShowMessageWindow(nullptr, "Unable to load index file /" + path + "\r\nPlease check"); },
-                             Qt::Key_Escape);
+    const Seen seen = Answer(
+        [&] { ShowMessageWindow(nullptr, "Unable to load index file /" + path + "\r\nPlease check"); }, Qt::Key_Escape);
     EXPECT_LE(seen.labelWidth, half);
     EXPECT_GT(seen.text.count(QLatin1Char('\n')), 1);
     EXPECT_EQ(QString(seen.text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
@@ -99,7 +99,8 @@ TEST_F(MessageWindowTest, WrapBreaksAtLineBreaksWordsAndInsideLongWords)
     const QFont font;
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(QStringLiteral("abcdefghij"));
-    const QStringList lines = WrapMessageLines(QStringLiteral("one two\r\nthree\nfour\r") + QString(35, 'z'), font, width);
+    const QStringList lines =
+        WrapMessageLines(QStringLiteral("one two\r\nthree\nfour\r") + QString(35, 'z'), font, width);
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], "one two");
     EXPECT_EQ(lines[1], "three");

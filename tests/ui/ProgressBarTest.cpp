@@ -1,6 +1,6 @@
 // Many steps at once end where as many single steps end, round past the maximum included.
-#include "UiFixtures.h"
 #include "ui/ProgressBar.h"
+#include "UiFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@ TEST(ProgressBar, StepByEndsWhereSingleStepsEnd)
         std::int32_t max, step, start;
         std::uint64_t count;
     } const cases[] = {
-        {10, 1, 0, 0},  {10, 1, 0, 7},  {10, 1, 0, 10}, {10, 1, 0, 11}, {10, 1, 3, 25}, {10, 1, 10, 1},
-        {10, 3, 0, 9},  {10, 3, 8, 17}, {7, 7, 2, 5},   {5, 0, 2, 9},   {5, -2, 4, 3},  {4, 9, 1, 6},
-        {4, 6, 0, 11},  {1, 1, 0, 5},   {0, 1, 0, 3},   {100, 1, 50, 100003},
+        {10, 1, 0, 0}, {10, 1, 0, 7},  {10, 1, 0, 10}, {10, 1, 0, 11},       {10, 1, 3, 25}, {10, 1, 10, 1},
+        {10, 3, 0, 9}, {10, 3, 8, 17}, {7, 7, 2, 5},   {5, 0, 2, 9},         {5, -2, 4, 3},  {4, 9, 1, 6},
+        {4, 6, 0, 11}, {1, 1, 0, 5},   {0, 1, 0, 3},   {100, 1, 50, 100003},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + " max, step " + std::to_string(c.step) + ", from " +

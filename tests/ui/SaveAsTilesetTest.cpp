@@ -29,7 +29,16 @@ protected:
         // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
         WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
         WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start(SettingsText().Game("Indexed", (dir.Path() / "game").string(), GameProfile(4, 3, 2, 2, 2, true, 1)).Text());
+        Start(SettingsText()
+                  .Game("Indexed", (dir.Path() / "game").string(),
+                        GameProfile({.TileSize = 4,
+                                     .MapWidth = 3,
+                                     .MapHeight = 2,
+                                     .TilesWidth = 2,
+                                     .TilesHeight = 2,
+                                     .IndexTable = true,
+                                     .IndexSize = 1}))
+                  .Text());
         services.openAnswers.push_back(tiles);
         form->LoadTiles1->trigger();
     }
@@ -59,7 +68,7 @@ TEST_F(SaveAsTilesetTest, UneditedMapSavesTheTilesetBackWithoutAWord)
 
 TEST_F(SaveAsTilesetTest, TileEditedDifferentlyInTwoCellsIsReportedOnceAfterTheSave)
 {
-    PaintCell(0, 0, Rgb{1, 2, 3});    // tile 3, first cell
+    PaintCell(0, 0, Rgb{1, 2, 3});     // tile 3, first cell
     PaintCell(2, 1, Rgb{40, 50, 60});  // tile 3, last cell: kept
     SaveOverTheTileset();
     ASSERT_EQ(services.messages.size(), 1u);

@@ -7,14 +7,14 @@
 #include "ui/Settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -82,10 +82,12 @@ protected:
     // Three indexed games of one 2 x 2 map of 4-pixel tiles, in folders a, b and c.
     std::string ThreeGames() const
     {
-        std::string text = "[Games]\nFirst=" + Folder("a") + "\nSecond=" + Folder("b") + "\nThird=" + Folder("c") + "\n";
+        std::string text =
+            "[Games]\nFirst=" + Folder("a") + "\nSecond=" + Folder("b") + "\nThird=" + Folder("c") + "\n";
         for (const char* name : {"First", "Second", "Third"})
-            text += std::string("[") + name + "]\nTileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\n"
-                                              "IndexTable=1\nIndexSize=1\n";
+            text += std::string("[") + name +
+                    "]\nTileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\n"
+                    "IndexTable=1\nIndexSize=1\n";
         return text;
     }
 
@@ -159,8 +161,12 @@ TEST_F(SettingsDialogTest, LaysOutItsControlsAndStartsHidden)
         QPushButton* button;
         const char* caption;
     } buttons[] = {
-        {settings->PathBtn, "Set path..."}, {settings->OKBtn, "OK"}, {settings->CancelBtn, "Cancel"},
-        {settings->AddBtn, "&Add"}, {settings->DuplicateBtn, "&Duplicate"}, {settings->RemoveBtn, "&Remove..."},
+        {settings->PathBtn, "Set path..."},
+        {settings->OKBtn, "OK"},
+        {settings->CancelBtn, "Cancel"},
+        {settings->AddBtn, "&Add"},
+        {settings->DuplicateBtn, "&Duplicate"},
+        {settings->RemoveBtn, "&Remove..."},
         {settings->GuessBtn, "Guess from files..."},
     };
     for (const auto& b : buttons) {
@@ -437,7 +443,8 @@ TEST_F(SettingsDialogTest, ASessionWithoutChangesLeavesTheSettingsFileAsItWas)
     // Values in another form, a quoted folder, a folder longer than a profile holds,
     // and OK pressed in the dialog without a change.
     std::string text = ThreeGames();
-    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    const std::string keys =
+        "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
     text.insert(text.find("[First]"), "Fourth=\"\"" + Folder("d") + "\"\"\nFifth=" + std::string(290, 'p') + "\n");
     text += "[Fourth]\n" + keys + "[Fifth]\n" + keys;
     const std::size_t second = text.find("[Second]");
@@ -493,7 +500,8 @@ TEST_F(SettingsDialogTest, TheExitSaveKeepsWhatAnotherProgramDidMeanwhile)
 {
     // The session moves Second and Third; meanwhile another program edits the file.
     // Whatever it did stays done, and nothing comes back with values the session never had.
-    const std::string keys = "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
+    const std::string keys =
+        "TileSize=4\nMapWidth=2\nMapHeight=2\nTilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n";
     std::string removed = ThreeGames();  // Second taken out, line and section
     removed.erase(removed.find("Second="), 8 + Folder("b").size());
     removed.erase(removed.find("[Second]"), 9 + keys.size());
@@ -658,7 +666,8 @@ TEST_F(SettingsDialogTest, EveryFieldOfAGameCanBeEditedAndOnlyItsLinesChange)
     expected.replace(expected.find("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
                                    "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1"),
                      std::string("[First]\r\n; tiles\r\nTileSize = 4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=2\r\n"
-                                 "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1").size(),
+                                 "TilesHeight=2\r\nIndexTable=1\r\nIndexSize=1")
+                         .size(),
                      "[Renamed]\r\n; tiles\r\nTileSize = 16\r\nMapWidth=5\r\nMapHeight=6\r\nTilesWidth=7\r\n"
                      "TilesHeight=8\r\nIndexTable=0\r\nIndexSize=4");
     EXPECT_EQ(ReadText(ini), expected);
@@ -678,7 +687,8 @@ TEST_F(SettingsDialogTest, AWrongValueIsRefusedWithItsReason)
         {ProfileField::MapWidth, "-2", "at least 1"},
         {ProfileField::MapHeight, "12px", "not a whole number"},
         {ProfileField::TilesWidth, "", "a number is needed"},
-        {ProfileField::TilesHeight, "1073741824", "times TileSize 4 makes 4294967296 pixels, more than a picture holds (2147483647)"},
+        {ProfileField::TilesHeight, "1073741824",
+         "times TileSize 4 makes 4294967296 pixels, more than a picture holds (2147483647)"},
         {ProfileField::IndexSize, "9", "1 to 8 bytes"},
     };
     Start(ThreeGames());

@@ -33,11 +33,11 @@ TEST(StretchToArgb, SamplesTheNearestSourcePixelOfEveryShownPixel)
         int destWidth, destHeight;
         Rect area;
     } cases[] = {
-        {300, 40, {0, 0, 300, 40}},     // 1:1, whole
-        {300, 40, {17, 5, 120, 33}},    // 1:1, part
-        {100, 13, {3, 2, 90, 13}},      // 1:3
-        {4, 1, {0, 0, 4, 1}},           // far out
-        {600, 80, {10, 10, 500, 70}},   // enlarged
+        {300, 40, {0, 0, 300, 40}},    // 1:1, whole
+        {300, 40, {17, 5, 120, 33}},   // 1:1, part
+        {100, 13, {3, 2, 90, 13}},     // 1:3
+        {4, 1, {0, 0, 4, 1}},          // far out
+        {600, 80, {10, 10, 500, 70}},  // enlarged
     };
     for (const auto& c : cases) {
         const int w = c.area.Right - c.area.Left, h = c.area.Bottom - c.area.Top;

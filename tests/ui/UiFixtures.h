@@ -28,8 +28,8 @@ public:
     std::vector<Shown> messages, errors;            // errors hold the report text
     std::deque<bool> answers;                       // to the questions; none left: No, the default
     std::vector<std::string> questions;
-    std::vector<std::string> reportCsv;  // a save report's text goes to messages, its CSV here
-    std::deque<std::optional<int>> choiceAnswers;   // none left: Cancel
+    std::vector<std::string> reportCsv;            // a save report's text goes to messages, its CSV here
+    std::deque<std::optional<int>> choiceAnswers;  // none left: Cancel
     std::vector<std::vector<std::string>> choicesOffered;
 
     std::optional<std::string> OpenFileName(QWidget*, const std::string& lastFileName) override;

@@ -64,3 +64,36 @@ write("conversions", "zero_tiles_width.bin", bytes([2, 2, 2, 0, 2, 1, 1, 3, 3, 3
 write("boundboxes", "three_records.tbl", struct.pack("<4i", 1, 2, 20, 15) + struct.pack("<4i", 5, 5, 5, 9)
       + struct.pack("<4i", -10, -10, 10, 10))
 write("boundboxes", "partial_record.tbl", struct.pack("<4i", 10, 20, 31, 41) + b"\1\2\3\4")
+
+
+def png_seeds():
+    """A few small PNGs, one per colour type, written with Pillow (python3-pil)."""
+    from PIL import Image
+
+    os.makedirs(os.path.join(HERE, "png"), exist_ok=True)
+
+    def save(name, image, **options):
+        image.save(os.path.join(HERE, "png", name), **options)
+
+    grey = Image.new("L", (7, 5))
+    grey.putdata([(i * 37) & 255 for i in range(35)])
+    save("grey8.png", grey)
+    save("grey1.png", grey.convert("1"))
+    palette = Image.new("P", (9, 4))
+    palette.putpalette([(i * 53) & 255 for i in range(3 * 5)])
+    palette.putdata([i % 5 for i in range(36)])
+    save("palette4.png", palette, bits=4)
+    save("palette8_interlaced.png", palette, interlace=1)
+    rgb = Image.new("RGB", (5, 3))
+    rgb.putdata([((i * 40) & 255, (i * 90) & 255, (i * 7) & 255) for i in range(15)])
+    save("rgb8.png", rgb)
+    rgba = rgb.convert("RGBA")
+    rgba.putalpha(128)
+    save("rgba8.png", rgba)
+    save("grey_alpha8.png", grey.convert("LA"))
+    grey16 = Image.new("I;16", (3, 2))
+    grey16.putdata([0, 300, 4000, 50000, 65535, 12345])
+    save("grey16.png", grey16)
+
+
+png_seeds()
