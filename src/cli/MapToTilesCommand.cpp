@@ -6,7 +6,6 @@
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
-#include "platform/SystemCauses.h"
 
 #include <cstdio>
 #include <memory>
@@ -63,20 +62,8 @@ std::unique_ptr<ReplacingFileWriter> OpenReport(const std::string& fileName)
     if (fileName.empty())
         return nullptr;
     auto writer = std::make_unique<ReplacingFileWriter>(fileName);
-    if (!writer->Open())
-        throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer->SystemError()));
+    OpenOrRaise(*writer);
     return writer;
-}
-
-void WriteReportCsv(const SaveReport& report, ReplacingFileWriter& writer)
-{
-    const std::string text = ReportCsv(report);
-    if (!writer.Write(text.data(), text.size()) || !writer.Commit()) {
-        if (writer.ReplaceFailed())
-            throw Error(Messages::CannotCreateFile(writer.Target()), SystemCause(writer.SystemError()));
-        throw Error(Messages::StreamErrorInFile(Messages::StreamWrite, writer.Target()),
-                    SystemCause(writer.SystemError()));
-    }
 }
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
@@ -102,7 +89,7 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);
     if (reportWriter)
-        WriteReportCsv(report, *reportWriter);
+        WriteReportText(ReportCsv(report), *reportWriter);
 }
 
 }  // namespace

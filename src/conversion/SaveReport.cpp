@@ -1,6 +1,7 @@
 #include "conversion/SaveReport.h"
 
 #include "platform/Errors.h"
+#include "platform/Picture.h"
 #include "platform/ReplacingFileWriter.h"
 
 #include <algorithm>
@@ -106,13 +107,20 @@ std::string ReportCsv(const SaveReport& report)
     return text;
 }
 
+void WriteReportText(const std::string& text, ReplacingFileWriter& writer)
+{
+    WithFileName(writer.Target(), [&] {
+        if (!writer.Write(text.data(), text.size()))
+            RaiseWriteFailed(writer);
+        CommitOrRaise(writer);
+    });
+}
+
 void WriteReportFile(const std::string& text, const std::string& fileName)
 {
     ReplacingFileWriter writer(fileName);
-    if (!writer.Open())
-        throw Error(Messages::CannotCreateFile(fileName));
-    if (!writer.Write(text.data(), text.size()) || !writer.Commit())
-        throw Error(Messages::StreamWrite);
+    OpenOrRaise(writer);
+    WriteReportText(text, writer);
 }
 
 }  // namespace tesselvar

@@ -3,6 +3,8 @@
 // format cannot hold. Told once after the file is written.
 #pragma once
 
+#include "platform/ReplacingFileWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,7 +44,11 @@ std::string ReportMessage(const SaveReport& report);
 // cell of each conflicting tile, kept 1 for the cell that was kept, else 0.
 std::string ReportCsv(const SaveReport& report);
 
-// Writes text (the CSV) to fileName, replacing it; "Cannot create file %s" or "Stream write error".
+// Writes text (the CSV) to an open writer and puts it in its target's place: "Stream write
+// error in file %s" or "Cannot create file %s", with the cause on a second line.
+void WriteReportText(const std::string& text, ReplacingFileWriter& writer);
+
+// The same to fileName, opened here: also "Cannot create file %s" when it cannot be made.
 void WriteReportFile(const std::string& text, const std::string& fileName);
 
 }  // namespace tesselvar

@@ -3,7 +3,6 @@
 #include "platform/Errors.h"
 #include "platform/Limits.h"
 #include "platform/ReplacingFileWriter.h"
-#include "platform/SystemCauses.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,8 +15,7 @@ public:
     Impl(const Raster& format, const std::string& fileName)
         : writer_(fileName), headers_(BmpHeaders(format)), height_(std::max(format.Height, 0)), stride_(format.Stride)
     {
-        if (!writer_.Open())
-            throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer_.SystemError()));
+        OpenOrRaise(writer_);
         pieces_.reserve(std::min<std::size_t>(static_cast<std::size_t>(height_), rowsPerWrite_) + 1);
     }
 
@@ -55,11 +53,11 @@ public:
         }
         if (failed_)
             WriteFailed();
-        if (!writer_.Commit()) {
+        try {
+            CommitOrRaise(writer_);
+        } catch (...) {
             failed_ = true;
-            if (writer_.ReplaceFailed())
-                throw Error(Messages::CannotCreateFile(writer_.Target()), SystemCause(writer_.SystemError()));
-            WriteFailed();
+            throw;
         }
     }
 
@@ -75,10 +73,7 @@ private:
         }
     }
 
-    [[noreturn]] void WriteFailed() const
-    {
-        throw StreamError(Messages::StreamWrite, SystemCause(writer_.SystemError()));
-    }
+    [[noreturn]] void WriteFailed() const { RaiseWriteFailed(writer_); }
 
     ReplacingFileWriter writer_;
     std::string headers_;

@@ -3,7 +3,6 @@
 #include "platform/Png.h"
 #include "platform/PngContext.h"
 #include "platform/ReplacingFileWriter.h"
-#include "platform/SystemCauses.h"
 
 #include <algorithm>
 #include <bit>
@@ -50,8 +49,7 @@ public:
     {
         if (format_.Empty())
             throw std::logic_error("PngRowWriter: a picture without pixels");
-        if (!writer_.Open())
-            throw Error(Messages::CannotCreateFile(fileName), SystemCause(writer_.SystemError()));
+        OpenOrRaise(writer_);
         ctx_ = png::NewContext(SPNG_CTX_ENCODER);
         spng_set_png_stream(ctx_.get(), WriteToFile, &writer_);
         spng_ihdr ihdr{};
@@ -105,11 +103,11 @@ public:
             throw std::logic_error("PngRowWriter: Commit before all rows were written");
         if (failed_)
             WriteFailed();
-        if (!writer_.Commit()) {
+        try {
+            CommitOrRaise(writer_);
+        } catch (...) {
             failed_ = true;
-            if (writer_.ReplaceFailed())
-                throw Error(Messages::CannotCreateFile(writer_.Target()), SystemCause(writer_.SystemError()));
-            WriteFailed();
+            throw;
         }
     }
 
@@ -166,10 +164,7 @@ private:
         }
     }
 
-    [[noreturn]] void WriteFailed() const
-    {
-        throw StreamError(Messages::StreamWrite, SystemCause(writer_.SystemError()));
-    }
+    [[noreturn]] void WriteFailed() const { RaiseWriteFailed(writer_); }
 
     void Check(int result)
     {

@@ -3,6 +3,7 @@
 // ReplacingFileWindows.cpp.
 #include "platform/ReplacingFileWriter.h"
 
+#include "platform/Errors.h"
 #include "platform/SystemCauses.h"
 
 #include <cstring>
@@ -107,6 +108,26 @@ void ReplacingFileWriter::KeepError()
 {
     if (error_ == 0)
         error_ = LastSystemError();
+}
+
+void OpenOrRaise(ReplacingFileWriter& writer)
+{
+    if (!writer.Open())
+        throw Error(Messages::CannotCreateFile(writer.Target()), SystemCause(writer.SystemError()));
+}
+
+void RaiseWriteFailed(const ReplacingFileWriter& writer)
+{
+    throw StreamError(Messages::StreamWrite, SystemCause(writer.SystemError()));
+}
+
+void CommitOrRaise(ReplacingFileWriter& writer)
+{
+    if (writer.Commit())
+        return;
+    if (writer.ReplaceFailed())
+        throw Error(Messages::CannotCreateFile(writer.Target()), SystemCause(writer.SystemError()));
+    RaiseWriteFailed(writer);
 }
 
 }  // namespace tesselvar

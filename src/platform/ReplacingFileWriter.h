@@ -122,4 +122,15 @@ private:
 #endif
 };
 
+// Opens the writer; raises "Cannot create file X" with its cause when it cannot.
+void OpenOrRaise(ReplacingFileWriter& writer);
+
+// The error of a picture file's failed write or flush: "Stream write error", its cause on
+// the second line.
+[[noreturn]] void RaiseWriteFailed(const ReplacingFileWriter& writer);
+
+// Commits the writer; on failure raises the error of the step that failed: "Cannot create
+// file X" for a replacement refused, else RaiseWriteFailed's.
+void CommitOrRaise(ReplacingFileWriter& writer);
+
 }  // namespace tesselvar
