@@ -60,12 +60,12 @@ struct PlanTotals {
     std::int64_t CellsNew = 0;
     std::int64_t CellsLeftOut = 0;
     std::int64_t CellsOverruled = 0;
-    std::int64_t TilesChanged = 0;     // tiles changed in place, in every cell that shows them
-    std::int64_t NewTiles = 0;         // free slots filled
-    std::int64_t TilesNeeded = 0;      // distinct contents that found no tile holding them
-    std::int64_t FreeSlots = 0;        // free slots before the save
-    std::int64_t TilesNamed = 0;       // tile numbers the index table names, inside the tileset
-    std::int64_t TilesTotal = 0;       // tiles of the tileset
+    std::int64_t TilesChanged = 0;  // tiles changed in place, in every cell that shows them
+    std::int64_t NewTiles = 0;      // free slots filled
+    std::int64_t TilesNeeded = 0;   // distinct contents that found no tile holding them
+    std::int64_t FreeSlots = 0;     // free slots before the save
+    std::int64_t TilesNamed = 0;    // tile numbers the index table names, inside the tileset
+    std::int64_t TilesTotal = 0;    // tiles of the tileset
     std::int64_t OffPalettePixels = 0;
 };
 
@@ -91,6 +91,7 @@ private:
     PlanTotals totals_;
     std::vector<std::int32_t> filled_;
     std::vector<std::int32_t> tileContent_;  // per tile: the content it takes, -1 when it keeps its pixels
+    std::vector<std::int32_t> contentTile_;  // without a base: per content, its tile; -1 when left out
     bool fromScratch_ = false;
 };
 
