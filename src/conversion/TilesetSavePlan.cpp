@@ -125,7 +125,9 @@ struct TilesetSavePlanner::State {
     // Over a base: the index table and the base's tiles.
     std::optional<IndexBytes> source;
     IndexTable index;
-    std::uint64_t stride = 0;  // entries between columns in index.Bytes
+    std::uint64_t stride = 0;   // entries between columns in index.Bytes
+    std::uint64_t entries = 0;  // whole entries of the table
+    std::uint64_t entrySize = 1;
     std::vector<std::uint32_t> named;
     std::optional<StackedLayout> layout;
     Raster stackedBase;
@@ -150,6 +152,8 @@ struct TilesetSavePlanner::State {
         source.emplace(std::move(table));
         index = std::move(useful);
         stride = columnStride;
+        entrySize = static_cast<std::uint64_t>(std::max(game.IndexSize, 1));
+        entries = index.TableSize / entrySize;
         if (!base) {
             cellContent.assign(static_cast<std::size_t>(std::max(game.MapWidth, 0)) *
                                    static_cast<std::size_t>(std::max(game.MapHeight, 0)),
@@ -166,17 +170,11 @@ struct TilesetSavePlanner::State {
     // The entry of cell (mx, my) in the useful part, or nullptr.
     const std::uint8_t* Entry(std::int64_t mx, std::int64_t my) const
     {
-        const auto entrySize = static_cast<std::uint64_t>(game.IndexSize);
-        const std::uint64_t height = static_cast<std::uint64_t>(game.MapHeight);
-        const std::uint64_t entries = index.TableSize / entrySize;
-        if (mx >= index.Columns || my >= index.Rows)
+        const auto column = static_cast<std::uint64_t>(mx);
+        if (mx >= index.Columns || my >= index.Rows ||
+            static_cast<std::uint64_t>(my) >= entries - column * static_cast<std::uint64_t>(game.MapHeight))
             return nullptr;
-        const std::uint64_t inColumn =
-            std::min<std::uint64_t>(height, entries - static_cast<std::uint64_t>(mx) * height);
-        if (static_cast<std::uint64_t>(my) >= inColumn)
-            return nullptr;
-        return index.Bytes.data() +
-               (static_cast<std::uint64_t>(mx) * stride + static_cast<std::uint64_t>(my)) * entrySize;
+        return index.Bytes.data() + (column * stride + static_cast<std::uint64_t>(my)) * entrySize;
     }
 
     void PaintedRow(std::int32_t row, const Raster& rows, std::int32_t top);
