@@ -248,6 +248,35 @@ TEST(TilesetSavePlan, RepeatedColoursKeepTheBasesIndices)
     EXPECT_EQ(tiles.Row(Size + 1)[0], 10);        // the painted pixel: the first index of its colour
 }
 
+// The same through a real paint program: GIMP opened the 8-bit map, made it RGB, painted a
+// 2 x 2 square of cell (0, 0) in the repeated colour and saved it (tools/gimp_repeated_colours.sh).
+TEST(TilesetSavePlan, AMapFromGimpKeepsTheRepeatedColoursIndices)
+{
+    const TGameInfo game = NewTilesGame();
+    Raster base = TilesetRaster(8, 4, 2, Size);
+    base.ColorTable[200] = base.ColorTable[10];
+    for (std::int32_t x = 0; x < Size; ++x)
+        base.Row(0)[x] = 200;
+    const Raster map = LoadRaster(TESSELVAR_SOURCE_DIR "/tests/conversion/gimp/repeated_colours_map.bmp");
+    ASSERT_EQ(map.BitsPerPixel, 24);
+    TilesetSavePlanner planner(game, map, &base, NewTilesTable());
+    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
+        planner.AddCellRow(row, map, row * Size);
+    const TilesetSavePlan plan = planner.Plan(SaveRule::NewTiles);
+    ASSERT_EQ(plan.Cells().size(), 1u);
+    EXPECT_EQ(plan.Cells()[0].NewTile, 4);
+    EXPECT_EQ(plan.Totals().OffPalettePixels, 0);
+    TempDir dir;
+    planner.Write(plan, dir.File("tiles.bmp"), dir.File("index.tbl"));
+    const Raster tiles = LoadRaster(dir.File("tiles.bmp"));
+    // Slot 4 (column 0, row 1) holds tile 0's bytes, the 2 x 2 square in entry 10.
+    for (std::int32_t y = 0; y < Size; ++y)
+        for (std::int32_t x = 0; x < Size; ++x) {
+            const bool square = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+            EXPECT_EQ(tiles.Row(Size + y)[x], square ? 10 : base.Row(y)[x]) << x << "," << y;
+        }
+}
+
 TEST(TilesetSavePlan, FailedIndexTableSaysTheTilesetWasWritten)
 {
     const TGameInfo game = NewTilesGame();
