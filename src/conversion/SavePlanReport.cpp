@@ -1,5 +1,7 @@
 #include "conversion/SavePlanReport.h"
 
+#include "conversion/SaveReport.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -86,13 +88,7 @@ std::vector<std::string> PlanSentences(const TilesetSavePlan& plan)
     return out;
 }
 
-std::string PlanMessage(const TilesetSavePlan& plan)
-{
-    std::string text;
-    for (const std::string& sentence : PlanSentences(plan))
-        text += (text.empty() ? "" : "\r\n") + sentence;
-    return text;
-}
+std::string PlanMessage(const TilesetSavePlan& plan) { return JoinedSentences(PlanSentences(plan)); }
 
 std::string PlanCsv(const TilesetSavePlan& plan)
 {
