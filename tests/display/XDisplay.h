@@ -43,7 +43,8 @@ struct XWindow {
 // The window program (a copy beside its own settings file) running on an X display.
 class RealProgram {
 public:
-    RealProgram(const XServer& server, const std::string& settings);
+    // arguments: the program's command line after its name.
+    RealProgram(const XServer& server, const std::string& settings, const std::vector<std::string>& arguments = {});
     ~RealProgram();
     RealProgram(const RealProgram&) = delete;
     RealProgram& operator=(const RealProgram&) = delete;
