@@ -66,8 +66,12 @@ public:
     // Types text (no quotes in it) as the keyboard does, into the window that has the focus.
     void Type(const std::string& text) const;
 
-private:
+    // Runs a shell command line on the server's display (an X client: xdotool, import); its standard output.
     std::string Run(const std::string& command) const;
+    // The file of what the window remembers between runs (recent files, window places).
+    std::string PreferencesFile() const { return dir_.File("config/tesselvar/window.ini"); }
+
+private:
     const XServer& server_;
     TempDir dir_;
     pid_t pid_ = -1;
