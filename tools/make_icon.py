@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the program's icon: a map of square tiles, one lifted out of the grid.
 
-Writes data/icons/tesselvar.svg and the PNG sizes of the hicolor theme (16 to 256 pixels) from the
+Writes data/icons/tesselvar.svg, the PNG sizes of the hicolor theme (16 to 256 pixels) and tesselvar.ico from the
 same rectangles, so the picture and the vector stay alike:  /usr/bin/python3 tools/make_icon.py (python3-pil)
 """
 import os
@@ -71,6 +71,9 @@ def main():
     write_svg(os.path.join(OUT, "tesselvar.svg"))
     for size in SIZES:
         write_png(os.path.join(OUT, f"tesselvar-{size}.png"), size)
+    # The Windows icon (the program file and the installer): the same sizes in one file.
+    pictures = [Image.open(os.path.join(OUT, f"tesselvar-{size}.png")) for size in SIZES]
+    pictures[-1].save(os.path.join(OUT, "tesselvar.ico"), sizes=[(s, s) for s in SIZES], append_images=pictures[:-1])
 
 
 if __name__ == "__main__":

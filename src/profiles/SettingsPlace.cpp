@@ -54,7 +54,14 @@ std::string UserSettingsFileFrom(const char* xdgConfigHome, const char* home, co
 
 std::string UserSettingsFile()
 {
-    return UserSettingsFileFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), std::getenv("APPDATA"));
+#ifdef _WIN32
+    // The wide environment: APPDATA holds the user's name, in any script.
+    const wchar_t* appData = _wgetenv(L"APPDATA");
+    const std::string utf8 = appData ? Utf8FromPath(fs::path(appData)) : std::string();
+    return UserSettingsFileFrom(nullptr, nullptr, appData ? utf8.c_str() : nullptr);
+#else
+    return UserSettingsFileFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), nullptr);
+#endif
 }
 
 std::string InstalledDefaultFor(const std::string& programDirectory)
