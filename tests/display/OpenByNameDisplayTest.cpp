@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -44,15 +46,29 @@ protected:
     bool OpenedAs(const RealProgram& program, const std::string& file, bool tileset) const
     {
         const std::string entry = "1\\file=" + file + "\n", kind = tileset ? "1\\tileset=true\n" : "1\\tileset=false\n";
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        do {
+        return Until([&] {
             const std::string text =
                 std::filesystem::exists(program.PreferencesFile()) ? ReadText(program.PreferencesFile()) : "";
-            if (text.find(entry) != std::string::npos && text.find(kind) != std::string::npos)
-                return true;
+            return text.find(entry) != std::string::npos && text.find(kind) != std::string::npos;
+        });
+    }
+
+    // Tries test until it holds, for up to 30 s; whether it did.
+    static bool Until(const std::function<bool()>& test)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!test()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (std::chrono::steady_clock::now() < end);
-        return false;
+        }
+        return true;
+    }
+
+    // Whether the drag source told that line.
+    static bool Told(const std::string& status, const std::string& line)
+    {
+        return std::filesystem::exists(status) && ReadText(status).find(line + "\n") != std::string::npos;
     }
 
     void Screenshot(const RealProgram& program, const std::string& name) const
@@ -83,17 +99,23 @@ TEST_F(OpenByNameDisplayTest, AFileDraggedFromAnotherProgramAndDroppedOpens)
     const std::string map = files_.File("other map.bmp");
     SaveRaster(NewRaster(20, 12, 24), map);
     // The other program, its window at (800, 600), out of the main window's way.
-    const std::string pid =
-        program.Run(std::string("'") + DRAG_SOURCE_EXE + "' '" + map + "' >/dev/null 2>&1 & echo $!");
-    bool shown = false;
-    for (int i = 0; i < 300 && !shown; ++i) {
-        shown = !program.Run("xdotool search --onlyvisible --name '^Drag source$'").empty();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(shown) << "the drag source did not start";
-    // Pressed on the source, moved in steps over the main window, released there.
-    program.Run("xdotool mousemove 900 675 mousedown 1 sleep 0.3 mousemove 880 660 sleep 0.2 mousemove 700 500 "
-                "sleep 0.2 mousemove 450 350 sleep 0.2 mousemove 440 340 sleep 0.5 mouseup 1");
+    const std::string status = files_.File("drag status.txt");
+    const std::string pid = program.Run(std::string("QT_QPA_PLATFORM=xcb '") + DRAG_SOURCE_EXE + "' '" + status +
+                                        "' '" + map + "' >/dev/null 2>&1 & echo $!");
+    ASSERT_TRUE(Until([&] { return !program.Run("xdotool search --onlyvisible --name '^Drag source$'").empty(); }))
+        << "the drag source did not start";
+    // Pressed on the source; once it drags, moved over the main window until the window takes
+    // the files (the source tells), and released there.
+    program.Run("xdotool mousemove 900 675 mousedown 1");
+    ASSERT_TRUE(Until([&] { return Told(status, "started"); })) << "the drag did not start";
+    program.Run("xdotool mousemove 880 660 sleep 0.1 mousemove 700 500 sleep 0.1 mousemove 450 350");
+    int nudge = 0;
+    const bool accepted = Until([&] {
+        program.Run("xdotool mousemove " + std::to_string(440 + (++nudge % 2)) + " 340");
+        return Told(status, "accepted");
+    });
+    program.Run("xdotool mouseup 1");
+    ASSERT_TRUE(accepted) << "the main window did not take the files";
     EXPECT_TRUE(OpenedAs(program, map, false)) << program.Output();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Screenshot(program, "dropped-map.png");
