@@ -27,18 +27,7 @@ class OpenByNameDisplayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string missing = MissingXTools();
-        if (missing.empty()) {
-            server_ = std::make_unique<XServer>();
-            if (!server_->Started())
-                missing = "Xvfb did not start";
-        }
-        if (!missing.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true")
-                FAIL() << "no X server for the real-display tests: " << missing;
-            GTEST_SKIP() << "no X server for the real-display tests: " << missing;
-        }
+        TESSELVAR_START_X_SERVER(server_);
         SaveRaster(TilesetRaster(24, 6, 2, 8), tiles);
     }
 

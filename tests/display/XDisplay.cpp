@@ -110,6 +110,24 @@ XServer::XServer()
 
 XServer::~XServer() { Stop(pid_); }
 
+std::unique_ptr<XServer> StartXServer(std::string& whyNot)
+{
+    whyNot = MissingXTools();
+    if (!whyNot.empty())
+        return nullptr;
+    auto server = std::make_unique<XServer>();
+    if (server->Started())
+        return server;
+    whyNot = "Xvfb did not start";
+    return nullptr;
+}
+
+bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false";
+}
+
 RealProgram::RealProgram(const XServer& server, const std::string& settings, const std::vector<std::string>& arguments)
     : server_(server)
 {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -31,6 +32,24 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// An X server of its own for a test; nullptr, with the reason in whyNot, where none can be started.
+std::unique_ptr<XServer> StartXServer(std::string& whyNot);
+// Whether CI runs the tests (CI set and not "false"): there a missing X server is a failure.
+bool InCi();
+
+// In a test's SetUp: server (a std::unique_ptr<XServer>) started, or the test skipped with the
+// reason (failed under CI).
+#define TESSELVAR_START_X_SERVER(server)                                                                               \
+    do {                                                                                                               \
+        std::string whyNot;                                                                                            \
+        server = StartXServer(whyNot);                                                                                 \
+        if (!server) {                                                                                                 \
+            if (InCi())                                                                                                \
+                FAIL() << "no X server for the real-display tests: " << whyNot;                                        \
+            GTEST_SKIP() << "no X server for the real-display tests: " << whyNot;                                      \
+        }                                                                                                              \
+    } while (false)
 
 // One mapped window of a program: its id, its _NET_WM_NAME, and whether it is a popup
 // (override-redirect: a menu, placed by the program without a title bar).
