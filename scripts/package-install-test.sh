@@ -44,15 +44,14 @@ command=$(sed -n 's/^Exec=//p' "$entry" | sed "s|%f|$demo_tiles|")
 check "the menu entry's command is \"$command\"" test "$command" = "tesselvar $demo_tiles"
 title_shown() { [ -n "$(xdotool search --onlyvisible --name '^Tesselvar 0\.2 - Demo Island Mode$' 2>/dev/null)" ]; }
 start_window() {
-  (cd "$HOME" && QT_QPA_PLATFORM=xcb $command >"$HOME/window.log" 2>&1 &)
-  local i
+  (cd "$HOME" && QT_QPA_PLATFORM=xcb exec $command >"$HOME/window.log" 2>&1) &
+  local window_pid=$! i
   for ((i = 0; i < 150; i++)); do
     title_shown && break
     sleep 0.2
   done
   if title_shown; then
     pass "the installed window shows \"Tesselvar 0.2 - Demo Island Mode\" (the demo from the user's settings)"
-
     if [ -n "${TESSELVAR_PACKAGE_SCREENSHOT:-}" ]; then
       sleep 1
       import -window root "$TESSELVAR_PACKAGE_SCREENSHOT" 2>/dev/null ||
@@ -65,13 +64,14 @@ start_window() {
     fail "no window titled \"Tesselvar 0.2 - Demo Island Mode\" within 30 s: $(cat "$HOME/window.log")"
   fi
   for ((i = 0; i < 50; i++)); do
-    pgrep -x -u "$(id -u)" tesselvar >/dev/null || break
+    kill -0 "$window_pid" 2>/dev/null || break
     sleep 0.2
   done
-  if pgrep -x -u "$(id -u)" tesselvar >/dev/null; then
+  if kill -0 "$window_pid" 2>/dev/null; then
     fail "the window did not close on Ctrl+Q"
-    pkill -x -u "$(id -u)" tesselvar 2>/dev/null || true
+    kill "$window_pid" 2>/dev/null || true
   fi
+  wait "$window_pid" 2>/dev/null || true
 }
 start_window
 recent_tileset() {  # Recent Files' first entry is the demo tileset, opened as a tileset
