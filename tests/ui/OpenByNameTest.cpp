@@ -178,6 +178,17 @@ TEST_F(OpenByNameTest, RecentFilesSurviveARestartReopenWithTheirGameAndDropAMiss
     EXPECT_EQ(RecentEntries(), (std::vector<std::string>{"&1 tiles.bmp - Demo tileset - " + game.string()}));
 }
 
+TEST_F(OpenByNameTest, ARecentFileOfAGameNoLongerInTheSettingsIsSaidAndNotOpened)
+{
+    SaveRecentFiles({{tiles, "Gone", true}});
+    Restart();
+    form->RecentFiles1->actions()[0]->trigger();
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0].text, "No game named \"Gone\" in " + ini + " to open " + tiles + " with.");
+    EXPECT_EQ(Shown(), (std::pair{0, 0}));
+    EXPECT_EQ(Caption(), "Tesselvar 0.2 - Demo Mode");
+}
+
 TEST_F(OpenByNameTest, RecentFilesKeepTheLastEightEachOnce)
 {
     std::vector<RecentFile> files;
