@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds tesselvar.exe and tesselvar-convert.exe for 64-bit Windows with MinGW-w64 and packs them, with the
-# DLLs they need and the demo game, into ${WINDOWS_BUILD_DIR:-build-windows}/tesselvar-<version>-windows-x64.zip.
+# DLLs they need and the demo game, into ${WINDOWS_BUILD_DIR:-build-windows}/tesselvar-<version>-windows-x64.zip
+# (portable: the settings file beside the programs) and the installer tesselvar-<version>-windows-x64-setup.exe
+# (scripts/windows-installer.nsi).
 #
 # The window needs a Qt 6 built for MinGW-w64: the folder named by TESSELVAR_QT_MINGW (holding lib/cmake/Qt6),
 # or else ../shared/windows-qt/qt6-mingw.tar.xz beside the clone, unpacked into the build folder once.
@@ -122,3 +124,16 @@ sed "s/@VERSION@/$version/g; s/\r\$//; s/\$/\r/" scripts/windows-readme.txt > "$
 
 (cd "$out/package" && zip -q -r -9 -X "$out/$name.zip" "$name")
 echo "$out/$name.zip ($(stat -c %s "$out/$name.zip") bytes)"
+
+# ---- The installer (NSIS): per user, Start menu entry, uninstaller, "Open with" for BMP and PNG ----
+# Installed as bin\ (the programs with their DLLs) and share	esselvar\ (the default settings and the demo): with no
+# settings file beside them, the programs keep the user's in %APPDATA%\Tesselvar, made from the default.
+installer_stage=$out/installer/stage
+rm -rf "$out/installer" "$out/$name-setup.exe"
+mkdir -p "$installer_stage/bin" "$installer_stage/share/tesselvar"
+(cd "$stage" && cp -r ./*.exe ./*.dll platforms styles "$installer_stage/bin/")
+cp -r "$stage/demo" "$installer_stage/share/tesselvar/"
+cp "$stage/tesselvar.ini" "$installer_stage/share/tesselvar/"
+makensis -V2 -DVERSION="$version" -DSTAGE="$installer_stage" -DOUTFILE="$out/$name-setup.exe" \
+  -DICON="$root/data/icons/tesselvar.ico" scripts/windows-installer.nsi
+echo "$out/$name-setup.exe ($(stat -c %s "$out/$name-setup.exe") bytes)"

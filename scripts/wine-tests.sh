@@ -188,6 +188,7 @@ if [ -x "$linux_build/bin/tesselvar" ]; then
   cp "$work/linux.ini" "$work/linux-window/tesselvar.ini"
   launcher=env
   export QT_QPA_PLATFORM=xcb
+  export XDG_CONFIG_HOME=$work/linux-config  # the window's recent files and places, not the user's
   start_window "$work/linux-window/tesselvar" "Tesselvar 0.2 - Demo Island Mode"
   if [ -n "$window_id" ]; then
     file_menu "$window_id" Down Return
@@ -204,7 +205,7 @@ if [ -x "$linux_build/bin/tesselvar" ]; then
     exit_window
   fi
   launcher=wine
-  unset QT_QPA_PLATFORM
+  unset QT_QPA_PLATFORM XDG_CONFIG_HOME
 fi
 
 # The settings file is named after the program file: its name minus the last three characters, plus "ini".

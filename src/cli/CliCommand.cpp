@@ -7,6 +7,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/Utf8Path.h"
 #include "profiles/Profiles.h"
+#include "profiles/SettingsPlace.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,12 @@ std::string SettingsFile(const CliOptions& options)
 {
     if (!options.settingsFile.empty())
         return options.settingsFile;
-    return ExecutableDirectory() + "tesselvar.ini";
+    // The window program's file: beside the program, else (installed) the user's own, made
+    // from the installed default on first use.
+    const SettingsFileInUse found = FindSettingsFile(ExecutableDirectory() + "tesselvar.ini");
+    if (found.Problem)
+        throw *found.Problem;
+    return found.File;
 }
 
 std::vector<TGameInfo> LoadGames(const CliOptions& options)

@@ -26,7 +26,8 @@ struct CliCommand {
     std::function<void()> run;
 };
 
-// The settings file to read: --settings, else tesselvar.ini beside the program.
+// The settings file to read: --settings, else tesselvar.ini beside the program, else for an
+// installed program the user's own (profiles/SettingsPlace.h).
 std::string SettingsFile(const CliOptions& options);
 
 // The profiles as the window program loads them. A settings file named with

@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     app.allow_windows_style_options(false);
     CliOptions options;
     app.add_option("--settings", options.settingsFile,
-                   "Settings file to read (default: tesselvar.ini beside the program)");
+                   "Settings file to read (default: tesselvar.ini beside the program, else the user's own of an "
+                   "installed program)");
     app.add_option("--game", options.game,
                    "Game profile to convert with, letter case ignored (default: the first profile)");
     app.set_version_flag("--version", std::string("tesselvar-convert ") + tesselvar::ProgramVersion);

@@ -72,6 +72,11 @@ FileLook LookAtFile(const std::string& fileName)
     return look;
 }
 
+bool OpensAsTileset(const TGameInfo* game, const FileLook& look)
+{
+    return game && look.Picture && *look.Picture == TilesetSizeOf(*game);
+}
+
 std::optional<ReplaceFinding> MapOverTileset(const TGameInfo* game, const std::string& fileName, PictureSize map)
 {
     if (!game)

@@ -34,6 +34,10 @@ struct FileLook {
 };
 FileLook LookAtFile(const std::string& fileName);
 
+// A picture opened by its name alone (the command line, a drop, Recent Files) opens as the
+// game's tileset when it has the tileset's size in pixels, otherwise as a map picture.
+bool OpensAsTileset(const TGameInfo* game, const FileLook& look);
+
 // A file that a save is about to destroy although it holds something of another
 // kind: what it is, and what the save would put in its place.
 struct ReplaceFinding {

@@ -9,6 +9,7 @@
 #include "platform/Version.h"
 #include "profiles/GameTable.h"
 #include "ui/BusyCursor.h"
+#include "ui/UserPreferences.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -78,6 +79,9 @@ TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* par
 {
     MainForm = this;
     CreateComponents();
+    RestoreWindowPlace(this, QStringLiteral("MainWindow"));
+    SaveWindowPlaceOnHide(this, QStringLiteral("MainWindow"));
+    setAcceptDrops(true);
     // F10 and a lone Alt open the File menu wherever the keyboard focus is in this window.
     qApp->installEventFilter(this);
     RunGuarded([this] {
@@ -120,6 +124,7 @@ void TMainForm::CreateComponents()
     LoadMap1 = named(File1->addAction(QStringLiteral("Load &Map...")), "LoadMap1");
     SaveAsTileset1 = named(File1->addAction(QStringLiteral("Save As &Tileset...")), "SaveAsTileset1");
     SaveAsMap1 = named(File1->addAction(QStringLiteral("Save &As Map...")), "SaveAsMap1");
+    RecentFiles1 = named(File1->addMenu(QStringLiteral("&Recent Files")), "RecentFiles1");
     N2 = named(File1->addSeparator(), "N2");
     Settings1 = named(File1->addAction(QStringLiteral("S&ettings...")), "Settings1");
     N1 = named(File1->addSeparator(), "N1");
@@ -187,6 +192,7 @@ void TMainForm::CreateComponents()
     shownFile_->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(shownFile_);
     UpdateCommands();
+    BuildRecentFiles();
 }
 
 void TMainForm::FormCreate()
@@ -400,7 +406,9 @@ std::string& TMainForm::RememberedFile(std::map<std::string, std::string>& files
 std::string TMainForm::DialogStart(std::map<std::string, std::string>& files)
 {
     const TGameInfo* game = CurrentProfile();
-    return StartName(RememberedFile(files), game ? game->Path : std::string());
+    const std::string& last = RememberedFile(files);
+    return StartName(last.empty() ? LastDialogFolder(&files == &tilesetFiles_) : last,
+                     game ? game->Path : std::string());
 }
 
 void TMainForm::ShowFileName(const std::string& fileName)
@@ -430,6 +438,13 @@ void TMainForm::LoadTiles1Click()
 {
     if (!RequireProfile() || !OpenDialog.Execute(DialogStart(tilesetFiles_)))
         return;
+    OpenTileset(OpenDialog.FileName);
+}
+
+void TMainForm::OpenTileset(const std::string& fileName)
+{
+    if (!RequireProfile())
+        return;
     std::vector<LoadFinding> findings;
     {
         BusyCursor busy;
@@ -441,13 +456,14 @@ void TMainForm::LoadTiles1Click()
         Picture picture;
         {
             Work work(*this);
-            picture = TilesToMap(*plan, OpenDialog.FileName, mapBitmap, *ProgressBar, messages);
+            picture = TilesToMap(*plan, fileName, mapBitmap, *ProgressBar, messages);
         }
         ShowNewMap(std::move(picture), std::move(mapBitmap));
-        RememberedFile(tilesetFiles_) = OpenDialog.FileName;
-        ShowFileName(OpenDialog.FileName);
+        RememberedFile(tilesetFiles_) = fileName;
+        ShowFileName(fileName);
+        NoteRecentFile(fileName, true);
         try {
-            findings = TilesetLoadFindings(plan->Profile(), LookAtFile(OpenDialog.FileName), plan->IndexFile());
+            findings = TilesetLoadFindings(plan->Profile(), LookAtFile(fileName), plan->IndexFile());
         } catch (const Error&) {
             // The files changed since the map was built from them: the map stands, without findings.
         }
@@ -459,15 +475,21 @@ void TMainForm::LoadMap1Click()
 {
     if (!OpenDialog.Execute(DialogStart(mapFiles_)))
         return;
+    OpenMap(OpenDialog.FileName);
+}
+
+void TMainForm::OpenMap(const std::string& fileName)
+{
     BusyCursor busy;
     Picture picture;
     {
         Work work(*this);
-        picture = LoadPictureInBands(OpenDialog.FileName, *ProgressBar);
+        picture = LoadPictureInBands(fileName, *ProgressBar);
     }
     ShowNewMap(std::move(picture), nullptr);
-    RememberedFile(mapFiles_) = OpenDialog.FileName;
-    ShowFileName(OpenDialog.FileName);
+    RememberedFile(mapFiles_) = fileName;
+    ShowFileName(fileName);
+    NoteRecentFile(fileName, false);
     statusBar()->clearMessage();
 }
 
@@ -505,6 +527,7 @@ void TMainForm::SaveAsTileset1Click()
         report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
+    NoteRecentFile(SaveDialog.FileName, true);
     if (!report.Empty())
         services_->ShowSaveReport(this, ReportMessage(report), report.Conflicts.empty() ? "" : ReportCsv(report));
 }
@@ -523,6 +546,7 @@ void TMainForm::SaveAsMap1Click()
     }
     RememberedFile(mapFiles_) = SaveDialog.FileName;
     ShowFileName(SaveDialog.FileName);
+    NoteRecentFile(SaveDialog.FileName, false);
 }
 
 void TMainForm::Settings1Click() { EditSettings(); }

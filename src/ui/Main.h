@@ -23,11 +23,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QLabel;
 class QActionGroup;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QPushButton;
 class QMenu;
 class QMenuBar;
@@ -54,6 +57,7 @@ public:
     TFileDialog SaveDialog;
     QAction* SaveAsTileset1 = nullptr;
     QAction* SaveAsMap1 = nullptr;
+    QMenu* RecentFiles1 = nullptr;  // MainRecentFiles.cpp
     QScrollArea* ScrollBox = nullptr;
     TMapImage* MapImage = nullptr;
     TProgressBar* ProgressBar = nullptr;
@@ -79,6 +83,19 @@ public:
     void FormKeyPress(QChar key);
     void Boundboxes1Click();  // MainBoundboxes.cpp
     void AboutClick();        // MainAbout.cpp
+
+    // A picture named on the command line, dropped on the window or chosen from Recent
+    // Files (MainOpenFile.cpp): opened as the current game's tileset when it has the
+    // tileset's size in pixels, otherwise as a map picture.
+    void OpenFile(const std::string& fileName);
+    void OpenTileset(const std::string& fileName);
+    void OpenMap(const std::string& fileName);
+    // The command line's game (empty: the first) and file (empty: none).
+    void StartWith(const std::string& gameName, const std::string& fileName);
+    // Selects the game of that name (ASCII letter case ignored); false when there is none.
+    bool SelectGame(const std::string& name);
+    // Opens Recent Files' entry of that place: its game, then the file as it was opened.
+    void RecentFileClick(int index);  // MainRecentFiles.cpp
 
     void UpdateCaption();
     void SetZoom(std::int32_t index);
@@ -123,11 +140,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;                // MainWork.cpp
     bool eventFilter(QObject* watched, QEvent* event) override;  // MainMenuKeys.cpp
+    void dragEnterEvent(QDragEnterEvent* event) override;        // MainOpenFile.cpp
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateComponents();
     void BuildGameMenu();
     void BuildZoomMenu();
+    // Recent Files from the user's preferences; a file opened or saved goes on top of it.
+    void BuildRecentFiles();  // MainRecentFiles.cpp
+    void NoteRecentFile(const std::string& fileName, bool asTileset);
+    // The folder each pair of dialogs was last in (a name ending in the separator), from the preferences.
+    std::string LastDialogFolder(bool tilesetDialogs) const;
+    // The dropped files and folders: one file is opened, anything else is said what is accepted.
+    void DropPaths(const std::vector<std::string>& paths, bool allLocal);  // MainOpenFile.cpp
     void ReportError(const std::string& message) noexcept;
     // Long work (MainWork.cpp): the window repaints and takes Esc and the Cancel button,
     // and nothing else, from the first step to the last; Cancelled stops it.

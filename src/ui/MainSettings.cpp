@@ -11,6 +11,7 @@ void TMainForm::EditSettings()
     if (!SettingsFrm)
         return;
     SettingsFrm->SetGames(std::vector<TGameInfo>(GameTable, GameTable + GameCount));
+    SettingsFrm->SetSettingsFile(iniFileName_);
     if (SettingsFrm->ShowModal() != QDialog::Accepted)
         return;
     const std::vector<std::int32_t> from = SettingsFrm->Origins();

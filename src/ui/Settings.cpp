@@ -7,6 +7,7 @@
 #include "ui/LabelText.h"
 #include "ui/Main.h"
 #include "ui/UiServices.h"
+#include "ui/UserPreferences.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -28,6 +29,7 @@ TSettingsFrm* SettingsFrm = nullptr;
 namespace {
 
 constexpr int StartWidth = 940, StartHeight = 560;
+const QString PlaceKey = QStringLiteral("SettingsWindow");
 constexpr int FontHeight = 11;
 
 constexpr std::array<ProfileField, ProfileFieldCount> Fields = {
@@ -164,11 +166,18 @@ TSettingsFrm::TSettingsFrm(UiServices& services, QWidget* parent)
     bottom->addWidget(OKBtn);
     bottom->addWidget(CancelBtn);
 
+    FileLabel = new QLabel(this);
+    FileLabel->setObjectName(QStringLiteral("FileLabel"));
+    FileLabel->setTextFormat(Qt::PlainText);
+    FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(editor);
+    layout->addWidget(FileLabel);
     layout->addLayout(bottom);
     resize(StartWidth, StartHeight);
+    SaveWindowPlaceOnHide(this, PlaceKey);
 
     // OK, Cancel, the grid, the fields of the selected game, the game buttons; "Set path..." last.
     std::vector<QWidget*> order{OKBtn, CancelBtn, StringGrid};
@@ -450,9 +459,16 @@ void TSettingsFrm::GuessBtnClick()
     Check();
 }
 
+void TSettingsFrm::SetSettingsFile(const std::string& fileName)
+{
+    FileLabel->setText(QStringLiteral("Settings file: ") + QString::fromStdString(fileName));
+}
+
 int TSettingsFrm::ShowModal()
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Where the user last left it, else centred on the screen.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!RestoreWindowPlace(this, PlaceKey) && screen) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->geometry().center());
         move(frame.topLeft());

@@ -49,6 +49,8 @@ public:
     std::array<QLabel*, ProfileFieldCount> FieldReasons{};
     // The first wrong value of a profile other than the selected one.
     QLabel* ProblemLabel = nullptr;
+    // Which settings file the profiles are stored in.
+    QLabel* FileLabel = nullptr;
 
     void PathBtnClick();
     void AddBtnClick();
@@ -67,7 +69,10 @@ public:
     // The field's problem in a row (1 is the first profile); empty when its value is right.
     std::string Reason(int row, ProfileField field) const;
 
-    // Centres the dialog on the screen and runs it; QDialog::Accepted when confirmed.
+    void SetSettingsFile(const std::string& fileName);
+
+    // Puts the dialog where it was last left (else centred on the screen) and runs it; QDialog::Accepted when
+    // confirmed.
     int ShowModal();
 
 private:

@@ -72,6 +72,32 @@ TEST(GamesCommand, DefaultSettingsFileLiesBesideTheProgram)
     EXPECT_EQ(run.out, Header + "Beside\there\t32\t0\t0\t0\t0\t1\t4\n");
 }
 
+TEST(GamesCommand, AnInstalledProgramListsTheDemoFromTheUsersOwnFile)
+{
+    // An installation: bin/tesselvar-convert, share/tesselvar/ with the default settings file and the demo.
+    TempDir dir;
+    const fs::path bin = dir.Path() / "bin", share = dir.Path() / "share" / "tesselvar";
+    fs::create_directories(bin);
+    fs::create_directories(share / "demo");
+    const fs::path program = bin / fs::path(TESSELVAR_CONVERT_EXE).filename();
+    fs::copy_file(TESSELVAR_CONVERT_EXE, program);
+    fs::copy_file(fs::path(TESSELVAR_SOURCE_DIR) / "demo" / "tesselvar.ini", share / "tesselvar.ini");
+    const tesselvar::test::ScopedEnvironment config("XDG_CONFIG_HOME", dir.File("config").c_str());
+    const std::string user = dir.File("config/tesselvar/tesselvar.ini");
+    const std::string demo = (share / "demo").string();
+
+    auto run = RunConvert({"games"}, program.string());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, Header + "Demo Island\t" + demo + "\t16\t48\t30\t8\t2\t1\t2\n" + "Demo Island Sequential\t" +
+                           demo + "\t16\t48\t30\t30\t48\t0\t4\n");
+    EXPECT_NE(ReadText(user).find("Demo Island=" + demo + "\n"), std::string::npos) << "made on first use";
+
+    // A settings file beside the program wins.
+    WriteText((bin / "tesselvar.ini").string(), "[Games]\r\nBeside=here\r\n");
+    run = RunConvert({"games"}, program.string());
+    EXPECT_EQ(run.out, Header + "Beside\there\t32\t0\t0\t0\t0\t1\t4\n");
+}
+
 TEST(GamesCommand, MissingNamedSettingsFileIsAnError)
 {
     TempDir dir;

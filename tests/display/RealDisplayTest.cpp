@@ -14,12 +14,6 @@ namespace {
 
 const std::string MainTitle = "Tesselvar 0.2 - Demo Island Mode";
 
-bool InCi()
-{
-    const char* ci = std::getenv("CI");
-    return ci && *ci && std::string(ci) != "false";
-}
-
 std::string Describe(const std::vector<XWindow>& windows)
 {
     std::string text;
@@ -51,17 +45,7 @@ class RealDisplayTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string missing = MissingXTools();
-        if (missing.empty()) {
-            server_ = std::make_unique<XServer>();
-            if (!server_->Started())
-                missing = "Xvfb did not start";
-        }
-        if (!missing.empty()) {
-            if (InCi())
-                FAIL() << "no X server for the real-display tests: " << missing;
-            GTEST_SKIP() << "no X server for the real-display tests: " << missing;
-        }
+        TESSELVAR_START_X_SERVER(server_);
         program_ = std::make_unique<RealProgram>(
             *server_, "[Games]\nDemo Island=/no/such/folder\n[Demo Island]\nTileSize=8\nMapWidth=4\nMapHeight=3\n"
                       "TilesWidth=2\nTilesHeight=2\nIndexTable=1\nIndexSize=1\n");

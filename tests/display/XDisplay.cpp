@@ -110,7 +110,26 @@ XServer::XServer()
 
 XServer::~XServer() { Stop(pid_); }
 
-RealProgram::RealProgram(const XServer& server, const std::string& settings) : server_(server)
+std::unique_ptr<XServer> StartXServer(std::string& whyNot)
+{
+    whyNot = MissingXTools();
+    if (!whyNot.empty())
+        return nullptr;
+    auto server = std::make_unique<XServer>();
+    if (server->Started())
+        return server;
+    whyNot = "Xvfb did not start";
+    return nullptr;
+}
+
+bool InCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "false";
+}
+
+RealProgram::RealProgram(const XServer& server, const std::string& settings, const std::vector<std::string>& arguments)
+    : server_(server)
 {
     const fs::path program = dir_.Path() / "tesselvar";
     fs::copy_file(TESSELVAR_EXE, program);
@@ -120,8 +139,14 @@ RealProgram::RealProgram(const XServer& server, const std::string& settings) : s
         Redirect(dir_.File("output.txt"));
         setenv("QT_QPA_PLATFORM", "xcb", 1);
         setenv("DISPLAY", server_.Display().c_str(), 1);
+        // What the window remembers between runs stays in the test's folder.
+        setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
         chdir(dir_.Path().c_str());
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
 }

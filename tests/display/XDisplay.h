@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +33,24 @@ private:
     std::string display_;
 };
 
+// An X server of its own for a test; nullptr, with the reason in whyNot, where none can be started.
+std::unique_ptr<XServer> StartXServer(std::string& whyNot);
+// Whether CI runs the tests (CI set and not "false"): there a missing X server is a failure.
+bool InCi();
+
+// In a test's SetUp: server (a std::unique_ptr<XServer>) started, or the test skipped with the
+// reason (failed under CI).
+#define TESSELVAR_START_X_SERVER(server)                                                                               \
+    do {                                                                                                               \
+        std::string whyNot;                                                                                            \
+        server = StartXServer(whyNot);                                                                                 \
+        if (!server) {                                                                                                 \
+            if (InCi())                                                                                                \
+                FAIL() << "no X server for the real-display tests: " << whyNot;                                        \
+            GTEST_SKIP() << "no X server for the real-display tests: " << whyNot;                                      \
+        }                                                                                                              \
+    } while (false)
+
 // One mapped window of a program: its id, its _NET_WM_NAME, and whether it is a popup
 // (override-redirect: a menu, placed by the program without a title bar).
 struct XWindow {
@@ -43,7 +62,8 @@ struct XWindow {
 // The window program (a copy beside its own settings file) running on an X display.
 class RealProgram {
 public:
-    RealProgram(const XServer& server, const std::string& settings);
+    // arguments: the program's command line after its name.
+    RealProgram(const XServer& server, const std::string& settings, const std::vector<std::string>& arguments = {});
     ~RealProgram();
     RealProgram(const RealProgram&) = delete;
     RealProgram& operator=(const RealProgram&) = delete;
@@ -65,8 +85,12 @@ public:
     // Types text (no quotes in it) as the keyboard does, into the window that has the focus.
     void Type(const std::string& text) const;
 
-private:
+    // Runs a shell command line on the server's display (an X client: xdotool, import); its standard output.
     std::string Run(const std::string& command) const;
+    // The file of what the window remembers between runs (recent files, window places).
+    std::string PreferencesFile() const { return dir_.File("config/tesselvar/window.ini"); }
+
+private:
     const XServer& server_;
     TempDir dir_;
     pid_t pid_ = -1;

@@ -94,4 +94,30 @@ std::string ReadText(const std::string& fileName)
     return {bytes.begin(), bytes.end()};
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = std::getenv(name))
+        old_ = old;
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), old_ ? old_->c_str() : "");
+#else
+    if (old_)
+        setenv(name_.c_str(), old_->c_str(), 1);
+    else
+        unsetenv(name_.c_str());
+#endif
+}
+
 }  // namespace tesselvar::test

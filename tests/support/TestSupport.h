@@ -43,6 +43,19 @@ private:
     std::filesystem::path path_;
 };
 
+// An environment variable set (or, with nullptr, unset) for the object's life, then put back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
 // The message of the Error that body raises; "no error" when it raises none.
 std::string ErrorOf(const std::function<void()>& body);
 

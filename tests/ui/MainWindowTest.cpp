@@ -99,11 +99,12 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)
     EXPECT_EQ(Captions(form->View1->actions()), QStringList{"Boundboxes"});
 
     const QList<QAction*> file = form->File1->actions();
-    EXPECT_EQ(Captions(file), (QStringList{"Load Tileset...", "Load Map...", "Save As Tileset...", "Save As Map...", "",
-                                           "Settings...", "", "Exit"}));
-    EXPECT_TRUE(file[4]->isSeparator());
-    EXPECT_EQ(file[4], form->N2);
-    EXPECT_EQ(file[6], form->N1);
+    EXPECT_EQ(Captions(file), (QStringList{"Load Tileset...", "Load Map...", "Save As Tileset...", "Save As Map...",
+                                           "Recent Files", "", "Settings...", "", "Exit"}));
+    EXPECT_EQ(file[4]->menu(), form->RecentFiles1);
+    EXPECT_TRUE(file[5]->isSeparator());
+    EXPECT_EQ(file[5], form->N2);
+    EXPECT_EQ(file[7], form->N1);
 
     EXPECT_EQ(Captions(form->GameMenu->actions()), (QStringList{"Indexed", "Sequential"}));
     // The divisors, then, past a separator, the zooms above full size.

@@ -185,6 +185,23 @@ TEST_F(SettingsDialogTest, LaysOutItsControlsAndStartsHidden)
     EXPECT_EQ(settings->StringGrid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
+TEST_F(SettingsDialogTest, NamesTheSettingsFileAndOpensWhereItWasLastLeftAfterARestart)
+{
+    Start(ThreeGames());
+    const QRect moved(150, 120, 700, 480);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(dialog.FileLabel->text().toStdString(), "Settings file: " + ini);
+        dialog.setGeometry(moved);
+        dialog.reject();
+    });
+    // The program started again: a new dialog, placed as the user left it, not centred.
+    settings = std::make_unique<TSettingsFrm>(services);
+    WhileOpen([&](TSettingsFrm& dialog) {
+        EXPECT_EQ(dialog.geometry(), moved);
+        dialog.reject();
+    });
+}
+
 TEST_F(SettingsDialogTest, OpensCentredModalFilledWithFocusOnOk)
 {
     Start(ThreeGames());

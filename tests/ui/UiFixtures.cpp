@@ -2,9 +2,11 @@
 
 #include "platform/Errors.h"
 #include "support/TestSupport.h"
+#include "ui/UserPreferences.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QSettings>
 
 namespace tesselvar::test {
 
@@ -13,11 +15,17 @@ void EnsureApplication()
     if (QApplication::instance())
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the window remembers between runs goes to a folder of the tests, never the user's.
+    static TempDir preferences;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(preferences.Path().string()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(preferences.Path().string()));
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
 }
+
+void ForgetUserPreferences() { OpenUserPreferences()->clear(); }
 
 bool BusyCursorShown()
 {

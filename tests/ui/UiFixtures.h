@@ -46,6 +46,9 @@ public:
     void ShowSaveReport(QWidget*, const std::string& text, const std::string& csv) override;
 };
 
+// Forgets what the window remembered between runs (recent files, folders, window places).
+void ForgetUserPreferences();
+
 bool BusyCursorShown();
 
 // An uncompressed BMP file: 24 bits with each pixel given as 0xRRGGBB, or 8 bits

@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
+        ForgetUserPreferences();
         startFolder_ = QDir::currentPath();
     }
 
