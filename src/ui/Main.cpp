@@ -74,7 +74,8 @@ PictureSize SizeOf(const Picture& picture)
 
 TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* parent)
     : QMainWindow(parent), OpenDialog(TFileDialog::Kind::Open, services, this),
-      SaveDialog(TFileDialog::Kind::Save, services, this), services_(&services), iniFileName_(std::move(iniFileName))
+      SaveDialog(TFileDialog::Kind::Save, services, this), CompareDialog(TFileDialog::Kind::Open, services, this),
+      services_(&services), iniFileName_(std::move(iniFileName))
 {
     MainForm = this;
     CreateComponents();
@@ -186,6 +187,7 @@ void TMainForm::CreateComponents()
     shownFile_->setObjectName(QStringLiteral("ShownFile"));
     shownFile_->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(shownFile_);
+    BuildChangesView();
     UpdateCommands();
 }
 
@@ -206,6 +208,7 @@ void TMainForm::FormCreate()
     UpdateCaption();
     UpdateStartHint();
     UpdateCommands();
+    RefreshMarks();
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -288,6 +291,7 @@ void TMainForm::GameClick(QAction* sender)
     sender->setChecked(true);
     CurrentGame = Tag(sender);
     UpdateCaption();
+    RefreshMarks();
 }
 
 void TMainForm::ZoomClick(QAction* sender) { SetZoom(Tag(sender)); }
@@ -446,6 +450,7 @@ void TMainForm::LoadTiles1Click()
         ShowNewMap(std::move(picture), std::move(mapBitmap));
         RememberedFile(tilesetFiles_) = OpenDialog.FileName;
         ShowFileName(OpenDialog.FileName);
+        FollowMapFile({});
         try {
             findings = TilesetLoadFindings(plan->Profile(), LookAtFile(OpenDialog.FileName), plan->IndexFile());
         } catch (const Error&) {
@@ -453,6 +458,7 @@ void TMainForm::LoadTiles1Click()
         }
     }
     TellFindings(findings);
+    RefreshMarks();
 }
 
 void TMainForm::LoadMap1Click()
@@ -469,6 +475,8 @@ void TMainForm::LoadMap1Click()
     RememberedFile(mapFiles_) = OpenDialog.FileName;
     ShowFileName(OpenDialog.FileName);
     statusBar()->clearMessage();
+    FollowMapFile(OpenDialog.FileName);
+    RefreshMarks();
 }
 
 bool TMainForm::RefuseProtectedFile(const std::string& fileName)
@@ -499,6 +507,7 @@ void TMainForm::SaveAsTileset1Click()
         report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
+    RefreshMarks();
     if (!report.Empty())
         services_->ShowSaveReport(this, ReportMessage(report), report.Conflicts.empty() ? "" : ReportCsv(report));
 }
@@ -517,9 +526,14 @@ void TMainForm::SaveAsMap1Click()
     }
     RememberedFile(mapFiles_) = SaveDialog.FileName;
     ShowFileName(SaveDialog.FileName);
+    FollowMapFile(SaveDialog.FileName);
 }
 
-void TMainForm::Settings1Click() { EditSettings(); }
+void TMainForm::Settings1Click()
+{
+    EditSettings();
+    RefreshMarks();
+}
 
 void TMainForm::Exit1Click() { close(); }
 
