@@ -14,7 +14,8 @@ namespace tesselvar {
 
 namespace {
 
-constexpr int Enlarged = 128;
+constexpr int Enlarged = 96;
+constexpr int PanelWidth = 300;
 
 // The tileSize square at (left, top) of raster, enlarged; an empty picture where it does not lie inside.
 QPixmap Square(const Raster& raster, std::int32_t left, std::int32_t top, std::int32_t tileSize)
@@ -52,6 +53,7 @@ ChangesPanel::ChangesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Change
     CellTitle = new QLabel(body);
     CellTitle->setObjectName(QStringLiteral("CellTitle"));
     CellTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    CellTitle->setWordWrap(true);
     layout->addWidget(CellTitle);
     auto* squares = new QHBoxLayout;
     const auto square = [&](const QString& caption, const char* name) {
@@ -76,6 +78,8 @@ ChangesPanel::ChangesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Change
     layout->addWidget(OthersTitle);
     Others = new QListWidget(body);
     Others->setObjectName(QStringLiteral("OtherCells"));
+    // The window's keys (zoom, scroll, N) keep working while the panel shows.
+    Others->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(Others, 1);
     connect(Others, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (CellChosen && item)
@@ -83,6 +87,7 @@ ChangesPanel::ChangesPanel(QWidget* parent) : QDockWidget(QStringLiteral("Change
     });
     connect(Others, &QListWidget::itemClicked, Others, &QListWidget::itemActivated);
     setWidget(body);
+    setMaximumWidth(PanelWidth);
     Clear();
 }
 

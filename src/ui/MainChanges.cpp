@@ -62,7 +62,8 @@ void TMainForm::BuildChangesView()
     underMouse_ = new QLabel(statusBar());
     underMouse_->setObjectName(QStringLiteral("UnderMouse"));
     underMouse_->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(underMouse_);
+    // Both stay in view while a message shows.
+    statusBar()->addPermanentWidget(underMouse_);
     statusBar()->addPermanentWidget(totals_);
 
     marksWorker_ = new MarksWorker(
