@@ -93,12 +93,8 @@ void TMapImage::paintEvent(QPaintEvent* event)
         StretchToArgb(*raster, width(), height(), Rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1},
                       reinterpret_cast<std::uint32_t*>(image.bits()),
                       static_cast<std::size_t>(image.bytesPerLine()) / sizeof(std::uint32_t));
-        const bool framed = Framed();
-        if (!framed)
-            FillMarks(image, area);
+        DrawMarks(image, area);
         painter.drawImage(area.topLeft(), image);
-        if (framed)
-            PaintMarks(painter, area);
     }
     PaintChosen(painter);
 }
@@ -119,53 +115,59 @@ bool TMapImage::Framed() const
     return raster && raster->Width > 0 && std::int64_t{tileSize_} * width() / raster->Width >= FramedFrom;
 }
 
-// Where a cell is small on screen, its pixels take its weightiest mark's colour, at least
-// 2 x 2 of them, straight in the image of the area.
-void TMapImage::FillMarks(QImage& image, const QRect& area) const
+// The marks drawn straight into the image of the area, in each cell's weightiest mark's
+// colour: where a cell is small on screen, its pixels take the colour (at least 2 x 2 of
+// them); where it is large, a black edge, a band of the colour two pixels wide, the inside
+// washed with a quarter of it, and an orange corner for a cell also off the palette.
+void TMapImage::DrawMarks(QImage& image, const QRect& area) const
 {
     const CellRange range = CellsIn(area);
-    for (std::int32_t column = range.column0; column <= range.column1; ++column)
-        for (std::int32_t row = range.row0; row <= range.row1; ++row) {
-            const MarkedCell* cell = marks_->At(column, row);
-            if (!cell)
-                continue;
-            const QRect r = CellRect(cell->Cell);
-            const QRect filled =
-                QRect(r.topLeft(), QSize(std::max(r.width(), 2), std::max(r.height(), 2))).intersected(area);
-            const QRgb colour = MarkColour(WeightiestMark(cell->Marks)).rgb();
-            for (int y = filled.top(); y <= filled.bottom(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (filled.left() - area.left());
-                std::fill(line, line + filled.width(), colour);
+    const bool framed = Framed();
+    const auto fill = [&](const QRect& r, QRgb colour) {
+        const QRect filled = r.intersected(area);
+        for (int y = filled.top(); y <= filled.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (filled.left() - area.left());
+            std::fill(line, line + filled.width(), colour);
+        }
+    };
+    const auto wash = [&](const QRect& r, QRgb colour) {
+        const QRect washed = r.intersected(area);
+        const QRgb tint = (colour >> 2) & 0x3F3F3F;
+        for (int y = washed.top(); y <= washed.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y - area.top())) + (washed.left() - area.left());
+            for (int x = 0; x < washed.width(); ++x) {
+                const QRgb p = line[x];
+                line[x] = 0xFF000000u | (((p >> 2) & 0x3F3F3F) * 3 + tint);
             }
         }
-}
-
-// Where a cell is large on screen: a black edge, a band in its weightiest mark's colour
-// and a light wash; a cell also off the palette carries an orange corner.
-void TMapImage::PaintMarks(QPainter& painter, const QRect& area) const
-{
-    const CellRange range = CellsIn(area);
-    painter.setClipRect(area);
+    };
+    // The edge of r, thickness pixels wide.
+    const auto ring = [&](const QRect& r, int thickness, QRgb colour) {
+        fill(QRect(r.left(), r.top(), r.width(), thickness), colour);
+        fill(QRect(r.left(), r.bottom() - thickness + 1, r.width(), thickness), colour);
+        fill(QRect(r.left(), r.top() + thickness, thickness, r.height() - 2 * thickness), colour);
+        fill(QRect(r.right() - thickness + 1, r.top() + thickness, thickness, r.height() - 2 * thickness), colour);
+    };
     for (std::int32_t column = range.column0; column <= range.column1; ++column)
         for (std::int32_t row = range.row0; row <= range.row1; ++row) {
             const MarkedCell* cell = marks_->At(column, row);
             if (!cell)
                 continue;
             const Mark mark = WeightiestMark(cell->Marks);
-            const QColor colour = MarkColour(mark);
+            const QRgb colour = MarkColour(mark).rgb();
             const QRect r = CellRect(cell->Cell);
-            QColor wash = colour;
-            wash.setAlpha(70);
-            painter.fillRect(r, wash);
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
-            painter.setPen(QPen(colour, 2));
-            painter.drawRect(r.adjusted(2, 2, -2, -2));
+            if (!framed) {
+                fill(QRect(r.topLeft(), QSize(std::max(r.width(), 2), std::max(r.height(), 2))), colour);
+                continue;
+            }
+            ring(r, 1, qRgb(0, 0, 0));
+            ring(r.adjusted(1, 1, -1, -1), 2, colour);
+            const QRect inside = r.adjusted(3, 3, -3, -3);
+            wash(inside, colour);
             if (mark != MarkOffPalette && (cell->Marks & MarkOffPalette) != 0 && r.width() >= 3 * FramedFrom)
-                painter.fillRect(QRect(r.topLeft() + QPoint(1, 1), QSize(r.width() / 4, r.height() / 4)),
-                                 MarkColour(MarkOffPalette));
+                fill(QRect(inside.topLeft(), QSize(inside.width() / 3, inside.height() / 3)),
+                     MarkColour(MarkOffPalette).rgb());
         }
-    painter.setClipping(false);
 }
 
 void TMapImage::PaintChosen(QPainter& painter) const

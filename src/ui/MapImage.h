@@ -55,8 +55,7 @@ private:
     };
     CellRange CellsIn(const QRect& area) const;  // the marks' cells an area shows
     bool Framed() const;                         // whether a cell is large enough on screen for a frame
-    void FillMarks(QImage& image, const QRect& area) const;
-    void PaintMarks(QPainter& painter, const QRect& area) const;
+    void DrawMarks(QImage& image, const QRect& area) const;
     void PaintChosen(QPainter& painter) const;
 
     tesselvar::Picture picture_;
