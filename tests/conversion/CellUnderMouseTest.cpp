@@ -15,8 +15,8 @@ TEST(CellUnderMouse, NamesCellTileColourAndIndex)
     Raster direct = NewRaster(8, 4, 24);
     FillRect(direct, Rect{4, 0, 8, 4}, Rgb{0xA0, 0xB0, 0xC0});
     Raster fourBits = NewRaster(8, 4, 4);
-    fourBits.ColorTable = std::vector<RgbQuad>(test::DistinctColorTable().begin(),
-                                               test::DistinctColorTable().begin() + 16);
+    const std::vector<RgbQuad> table = test::DistinctColorTable();
+    fourBits.ColorTable.assign(table.begin(), table.begin() + 16);
     fourBits.Row(1)[2] = 0x3A;  // pixels 4 and 5: entries 3 and 10
     SaveMarks marks;
     marks.Columns = 2;
