@@ -39,13 +39,15 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
     throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
 }
 
-ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction)
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction, bool indexMadeAnew)
 {
     const std::vector<TGameInfo> games = LoadGames(options);
     if (games.empty())
         throw Error(NoGameMessage(SettingsFile(options)));
     const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
     std::optional<ConversionPlan> plan = PlanConversion(game, direction);
+    if (!plan && indexMadeAnew)
+        return ConversionPlan::Checked(game, direction, IndexTablePath(game));
     if (!plan)
         throw Error(MissingIndexMessage(game));
     return *std::move(plan);

@@ -39,8 +39,8 @@ const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string
 // The plan of a conversion in this direction with the profile of --game (else the
 // first), made as the window makes it. Raises Error when there is no such profile,
 // when the profile is refused, or, with the window's missing-index text, when its
-// index table is not there.
-ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction);
+// index table is not there, unless the command only writes it (madeAnew).
+ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction, bool indexMadeAnew = false);
 
 // A file a command reads or writes, with the name the user knows it by ("MAP", "--report").
 struct CommandFile {

@@ -3,6 +3,7 @@
 #include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
 #include "conversion/ProfileChecks.h"
+#include "conversion/SavePlanReport.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
@@ -17,11 +18,13 @@ namespace {
 struct MapToTilesArgs {
     std::string map;
     std::string tileset;
-    std::string base;      // --base: the tileset to start from; empty: the output file, if it is one
-    bool noBase = false;   // --no-base: cut the map into a new tileset
-    std::string report;    // --report: CSV of the tiles painted differently in different cells
-    bool force = false;    // --force: replace a TILESET that is not a tileset of the game's size
-    bool anySize = false;  // --any-size: cut a MAP that is not of the game's map size
+    std::string base;       // --base: the tileset to start from; empty: the output file, if it is one
+    bool noBase = false;    // --no-base: cut the map into a new tileset
+    std::string report;     // --report: CSV of the tiles painted differently in different cells
+    bool newTiles = false;  // --new-tiles: painted cells that share a tile get tiles of their own
+    std::string indexOut;   // --index-out: where the new index table goes; empty: the profile's
+    bool force = false;     // --force: replace a TILESET that is not a tileset of the game's size
+    bool anySize = false;   // --any-size: cut a MAP that is not of the game's map size
 };
 
 // The window asks before these; the command line refuses unless told.
@@ -45,14 +48,43 @@ BaseTileset ChooseBase(const TGameInfo& game, const MapToTilesArgs& args)
     return ExistingTileset(game, args.tileset);
 }
 
-// Every file the command reads and writes differ, but the tileset may be written over its own base.
+// The index table --new-tiles writes: --index-out, else the profile's own.
+std::string IndexOut(const ConversionPlan& plan, const MapToTilesArgs& args)
+{
+    return args.indexOut.empty() ? plan.IndexFile() : args.indexOut;
+}
+
+// Every file the command reads and writes differ, but the tileset may be written over
+// its own base, and --new-tiles may write the profile's index table over itself.
 void RefuseMapToTilesOverlaps(const CliOptions& options, const ConversionPlan& plan, const MapToTilesArgs& args)
 {
     std::vector<CommandFile> inputs = ProfileInputs(options, plan);
+    if (args.newTiles && args.indexOut.empty())
+        inputs.pop_back();  // the index table, written below
     inputs.push_back({"MAP", args.map});
     if (!args.base.empty() && !SameFile(args.base, args.tileset))
         inputs.push_back({"--base", args.base});
-    RefuseOverlaps(inputs, {{"TILESET", args.tileset}, {"--report", args.report}});
+    std::vector<CommandFile> outputs = {{"TILESET", args.tileset}, {"--report", args.report}};
+    if (args.newTiles)
+        outputs.push_back({args.indexOut.empty() ? "the game's index table" : "--index-out", IndexOut(plan, args)});
+    RefuseOverlaps(inputs, outputs);
+}
+
+// --new-tiles: the plan's save, streamed, and its report.
+void NewTilesRun(const ConversionPlan& plan, const MapToTilesArgs& args, ReplacingFileWriter* reportWriter)
+{
+    const TGameInfo& game = plan.Profile();
+    TilesetSavePlan result;
+    {
+        const BaseTileset base = ChooseBase(game, args);
+        TerminalProgress progress;
+        result = StreamMapToNewTiles(plan, args.map, args.tileset, IndexOut(plan, args), base, progress);
+    }
+    for (const std::string& sentence : PlanSentences(result))
+        std::fprintf(stderr, "%s\n", sentence.c_str());
+    std::fflush(stderr);
+    if (reportWriter)
+        WriteReportText(PlanCsv(result), *reportWriter);
 }
 
 // The report's file is made before the tileset replaces its own, so that a report that
@@ -68,11 +100,22 @@ std::unique_ptr<ReplacingFileWriter> OpenReport(const std::string& fileName)
 
 void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
 {
-    const ConversionPlan plan = PlanFromOptions(options, Direction::MapToTiles);
+    const ConversionPlan plan = PlanFromOptions(options, Direction::MapToTiles, args.newTiles && args.noBase);
     const TGameInfo& game = plan.Profile();
+    if (args.newTiles && !plan.Indexed())
+        throw CLI::ValidationError("--new-tiles",
+                                   "the game profile \"" + game.Name +
+                                       "\" has no index table (IndexTable=0): its cells take the "
+                                       "tiles in order, so there are no tiles of their own to give them");
     RefuseMapToTilesOverlaps(options, plan, args);
     CheckFiles(game, args);
+    if (args.newTiles)
+        FreeTileNumbers{game.FreeTiles};  // a FreeTiles that does not read fails before anything is written
     const std::unique_ptr<ReplacingFileWriter> reportWriter = OpenReport(args.report);
+    if (args.newTiles) {
+        NewTilesRun(plan, args, reportWriter.get());
+        return;
+    }
     OutOfTilesCount messages;
     SaveReport report;
     {
@@ -111,7 +154,16 @@ CliCommand AddMapToTilesCommand(CLI::App& app, const CliOptions& options)
         ->excludes(base);
     command->add_option("--report", args->report,
                         "Write the tiles painted differently in different map cells to this CSV file "
-                        "(tile,column,row,kept)");
+                        "(tile,column,row,kept); with --new-tiles every painted cell "
+                        "(column,row,old_tile,new_tile,outcome)");
+    CLI::Option* newTiles = command->add_flag(
+        "--new-tiles", args->newTiles,
+        "Give painted cells that share a tile with other cells tiles of their own (free slots of the tileset), and "
+        "write the index table that names them; without a base, make the tileset of the map's distinct cells");
+    command
+        ->add_option("--index-out", args->indexOut,
+                     "With --new-tiles: write the new index table to this file, leaving the game's own as it is")
+        ->needs(newTiles);
     command->add_flag("--force", args->force,
                       "Replace TILESET even when it is not a tileset of the game's size (a map, another picture, "
                       "another file)");

@@ -68,6 +68,37 @@ SaveReport MapToTiles(const ConversionPlan& plan, const Picture& shownMap, const
     });
 }
 
+std::unique_ptr<TilesetSavePlanner> PlanMapToTiles(const ConversionPlan& plan, const Picture& shownMap,
+                                                   const BaseTileset& base, ProgressDisplay& progress)
+{
+    RequireDirection(plan, Direction::MapToTiles);
+    return WithOutOfMemoryError([&] {
+        const Raster& map = RasterOf(shownMap);
+        auto planner = std::make_unique<TilesetSavePlanner>(plan, map, BaseRaster(base, plan.Profile()));
+        progress.SetMax(planner->CellRows());
+        progress.SetStep(1);
+        for (std::int32_t row = 0; row < planner->CellRows(); ++row) {
+            planner->AddCellRow(row, map, row * plan.Profile().TileSize);
+            progress.StepIt();
+        }
+        return planner;
+    });
+}
+
+TilesetSavePlan MapToNewTiles(const ConversionPlan& plan, const Picture& shownMap, const std::string& tilesFile,
+                              const std::string& indexFile, const BaseTileset& base, ProgressDisplay& progress)
+{
+    RequireTilesetFileName(tilesFile);
+    const std::unique_ptr<TilesetSavePlanner> planner = PlanMapToTiles(plan, shownMap, base, progress);
+    return WithOutOfMemoryError([&] {
+        TilesetSavePlan result = planner->Plan(SaveRule::NewTiles);
+        planner->Write(result, tilesFile, indexFile);
+        progress.SetPosition(0);
+        progress.Finished();
+        return result;
+    });
+}
+
 Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName, const std::string& IndexFileName,
                           RasterHandle& MapHandle, ProgressDisplay& progress)
 {

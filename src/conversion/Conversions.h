@@ -5,9 +5,11 @@
 #include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "conversion/SaveReport.h"
+#include "conversion/TilesetSavePlan.h"
 #include "platform/Picture.h"
 #include "profiles/GameInfo.h"
 
+#include <memory>
 #include <string>
 
 namespace tesselvar {
@@ -26,6 +28,17 @@ Picture TilesToMap(const ConversionPlan& plan, const std::string& tilesFile, Ras
 // tiles painted differently in different cells and of colours the base cannot hold.
 SaveReport MapToTiles(const ConversionPlan& plan, const Picture& shownMap, const std::string& tilesFile,
                       const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages);
+
+// The planner of a Save As Tileset of the shown map (an indexed plan), every row of
+// cells given, stepping progress once per row: ask it for the plan under either rule,
+// then let it write the files.
+std::unique_ptr<TilesetSavePlanner> PlanMapToTiles(const ConversionPlan& plan, const Picture& shownMap,
+                                                   const BaseTileset& base, ProgressDisplay& progress);
+
+// Save As Tileset with new tiles for painted cells that share a tile: the tileset to
+// tilesFile, then the index table to indexFile.
+TilesetSavePlan MapToNewTiles(const ConversionPlan& plan, const Picture& shownMap, const std::string& tilesFile,
+                              const std::string& indexFile, const BaseTileset& base, ProgressDisplay& progress);
 
 // The design's four routines: each makes its plan, checked, and runs the conversion.
 Picture TilesToMapIndexed(const TGameInfo& game, const std::string& TilesFileName, const std::string& IndexFileName,

@@ -33,9 +33,10 @@ bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t ro
     });
 }
 
-// Gives the cells the map file's rows, a row of cells at a time in file order,
-// reading past rows below the last row of cells.
-void ReadCellRows(PictureRowReader& reader, PaintedCells& cells, std::int32_t size, ProgressDisplay& progress)
+// Gives the cells (PaintedCells or a TilesetSavePlanner) the map file's rows, a row
+// of cells at a time in file order, reading past rows below the last row of cells.
+template <class Cells>
+void ReadCellRows(PictureRowReader& reader, Cells& cells, std::int32_t size, ProgressDisplay& progress)
 {
     const Raster& format = reader.Format();
     const std::int32_t rows = cells.CellRows();
@@ -127,6 +128,24 @@ SaveReport StreamMapToTiles(const ConversionPlan& plan, const std::string& mapFi
         progress.SetPosition(0);
         progress.Finished();
         return report;
+    });
+}
+
+TilesetSavePlan StreamMapToNewTiles(const ConversionPlan& plan, const std::string& mapFile,
+                                    const std::string& tilesFile, const std::string& indexFile, const BaseTileset& base,
+                                    ProgressDisplay& progress)
+{
+    RequireDirection(plan, Direction::MapToTiles);
+    return WithOutOfMemoryError([&] {
+        RequireTilesetFileName(tilesFile);
+        const std::unique_ptr<PictureRowReader> reader = OpenPictureRows(mapFile);
+        TilesetSavePlanner planner(plan, reader->Format(), BaseRaster(base, plan.Profile()));
+        WithFileName(mapFile, [&] { ReadCellRows(*reader, planner, plan.Profile().TileSize, progress); });
+        TilesetSavePlan result = planner.Plan(SaveRule::NewTiles);
+        planner.Write(result, tilesFile, indexFile);
+        progress.SetPosition(0);
+        progress.Finished();
+        return result;
     });
 }
 

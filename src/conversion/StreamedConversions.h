@@ -11,6 +11,7 @@
 #include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "conversion/SaveReport.h"
+#include "conversion/TilesetSavePlan.h"
 
 #include <string>
 
@@ -25,5 +26,12 @@ bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, 
 // tilesFile, as Save As Tileset does with the map in memory (a plan of Direction::MapToTiles).
 SaveReport StreamMapToTiles(const ConversionPlan& plan, const std::string& mapFile, const std::string& tilesFile,
                             const BaseTileset& base, ProgressDisplay& progress, MessageSink& messages);
+
+// The same with new tiles for painted cells that share a tile (TilesetSavePlan.h,
+// SaveRule::NewTiles): the tileset to tilesFile, then the index table to indexFile.
+// Memory grows with the painted cells, not with the map. An indexed plan.
+TilesetSavePlan StreamMapToNewTiles(const ConversionPlan& plan, const std::string& mapFile,
+                                    const std::string& tilesFile, const std::string& indexFile, const BaseTileset& base,
+                                    ProgressDisplay& progress);
 
 }  // namespace tesselvar

@@ -16,6 +16,7 @@ struct TGameInfo {
     std::int32_t TilesHeight = 0;
     bool IndexTable = true;      // cells take their tiles through map/index.tbl
     std::int32_t IndexSize = 4;  // bytes per index-table entry
+    std::string FreeTiles;       // tile numbers new tiles may take, "200-255,300"; empty: any unnamed one
 };
 
 inline constexpr std::size_t MaxNameLength = 50;

@@ -46,6 +46,7 @@ TGameInfo ReadProfile(const IniFile& ini, const std::string& name)
     game.TilesHeight = integer("TilesHeight", 0);
     game.IndexTable = ReadSettingsBoolean(ini.ReadString(name, "IndexTable"), true);
     game.IndexSize = integer("IndexSize", 4);
+    game.FreeTiles = ini.ReadString(name, "FreeTiles");
     return game;
 }
 
@@ -111,6 +112,9 @@ void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys, const T
     integer("TilesHeight", &TGameInfo::TilesHeight);
     put("IndexTable", SettingsBooleanText(game.IndexTable), loaded && loaded->IndexTable != game.IndexTable);
     integer("IndexSize", &TGameInfo::IndexSize);
+    // Written only where a profile has one: older readers pass over the key.
+    if (!game.FreeTiles.empty() || (loaded && !loaded->FreeTiles.empty()))
+        put("FreeTiles", game.FreeTiles, loaded && loaded->FreeTiles != game.FreeTiles);
 }
 
 namespace {

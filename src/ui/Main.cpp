@@ -498,11 +498,17 @@ void TMainForm::SaveAsTileset1Click()
     const TGameInfo& game = plan->Profile();
     if (!GoOn(MapSizeMismatch(game, SizeOf(MapImage->Picture()))) || !GoOn(TilesetOverOther(game, SaveDialog.FileName)))
         return;
+    BaseTileset base;
+    {
+        BusyCursor busy;
+        base = ExistingTileset(game, SaveDialog.FileName);
+    }
+    if (SaveWithNewTiles(*plan, base, SaveDialog.FileName))
+        return;
     SaveReport report;
     {
         BusyCursor busy;
         FirstMessageOnly messages(*services_, this, game);
-        const BaseTileset base = ExistingTileset(game, SaveDialog.FileName);
         Work work(*this);
         report = MapToTiles(*plan, MapImage->Picture(), SaveDialog.FileName, base, *ProgressBar, messages);
     }

@@ -1,6 +1,7 @@
 // The main window: menus, the four File commands, game choice, zoom and the map view.
 #pragma once
 
+#include "conversion/BaseTileset.h"
 #include "conversion/Cancelled.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
@@ -177,6 +178,10 @@ private:
     std::optional<ConversionPlan> PlanOrMessage(const TGameInfo& game, Direction direction);
     // True, after a message, when a save to fileName would replace the settings file or the index table.
     bool RefuseProtectedFile(const std::string& fileName);
+    // Save As Tileset over a base of an indexed game whose painted cells share tiles
+    // with other cells: asks whether they get new tiles (MainNewTiles.cpp). True when
+    // the save was made or cancelled there; false to save as before.
+    bool SaveWithNewTiles(const ConversionPlan& plan, const BaseTileset& base, const std::string& fileName);
     // The line that tells what to do first, shown while no picture is.
     void UpdateStartHint();
     // The keyboard's way into the menus: the File menu opens, or an open menu closes.

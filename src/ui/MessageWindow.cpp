@@ -150,6 +150,24 @@ bool AskQuestion(QWidget* owner, const std::string& question)
     return box.exec() == QMessageBox::Yes;
 }
 
+SaveChoice AskNewTiles(QWidget* owner, const std::string& question)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(ApplicationTitle()),
+                    KeepSizesTogether(QString::fromStdString(question)), QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("NewTilesQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* newTiles = box.addButton(QStringLiteral("New Tiles"), QMessageBox::AcceptRole);
+    QPushButton* changeShared = box.addButton(QStringLiteral("Change Shared Tiles"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(newTiles);
+    box.setEscapeButton(cancel);
+    CentreOnScreen(box, ScreenOf(owner));
+    box.exec();
+    if (box.clickedButton() == newTiles)
+        return SaveChoice::NewTiles;
+    return box.clickedButton() == changeShared ? SaveChoice::ChangeSharedTiles : SaveChoice::Cancel;
+}
+
 void ShowErrorBox(QWidget* owner, const std::string& text)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(ApplicationTitle()), QString::fromStdString(text),

@@ -1,6 +1,8 @@
 // The plain modal message window and the stop-icon error box.
 #pragma once
 
+#include "ui/UiServices.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -21,6 +23,10 @@ void ShowMessageWindow(QWidget* owner, const std::string& text);
 // Caption the application title, the question icon, Yes and No with No the default
 // (Enter and Esc answer No, Y and N choose), centred on the screen; true for Yes.
 bool AskQuestion(QWidget* owner, const std::string& question);
+
+// The question before a save whose painted cells share tiles: "New Tiles" (the
+// default, Enter), "Change Shared Tiles", "Cancel" (Esc, and closing the box).
+SaveChoice AskNewTiles(QWidget* owner, const std::string& question);
 
 // The message window of a save report: its text can be selected and copied, and when
 // csv is not empty a "Save as CSV..." button writes it to a file the user picks.

@@ -68,6 +68,11 @@ void QtUiServices::ShowSaveReport(QWidget* owner, const std::string& text, const
 
 bool QtUiServices::Ask(QWidget* owner, const std::string& question) { return AskQuestion(owner, question); }
 
+SaveChoice QtUiServices::AskSaveChoice(QWidget* owner, const std::string& question)
+{
+    return AskNewTiles(owner, question);
+}
+
 std::optional<int> QtUiServices::Choose(QWidget* owner, const std::string& title, const std::string& label,
                                         const std::vector<std::string>& lines)
 {

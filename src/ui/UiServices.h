@@ -10,6 +10,9 @@ class QWidget;
 
 namespace tesselvar {
 
+// The answers to the question before a Save As Tileset whose painted cells share tiles.
+enum class SaveChoice { NewTiles, ChangeSharedTiles, Cancel };
+
 class UiServices {
 public:
     virtual ~UiServices() = default;
@@ -35,6 +38,10 @@ public:
     // (Enter and Esc answer No). True for Yes.
     virtual bool Ask(QWidget* owner, const std::string& question) = 0;
 
+    // The question before a save whose painted cells share tiles with other cells:
+    // "New Tiles" (the default), "Change Shared Tiles", "Cancel" (also Esc).
+    virtual SaveChoice AskSaveChoice(QWidget* owner, const std::string& question) = 0;
+
     // A list to choose one line from, the first selected, with OK and Cancel: the chosen
     // line's place, or nothing on Cancel.
     virtual std::optional<int> Choose(QWidget* owner, const std::string& title, const std::string& label,
@@ -50,6 +57,7 @@ public:
     void ShowMessage(QWidget* owner, const std::string& text) override;
     void ShowErrorReport(QWidget* owner, const std::string& message) override;
     bool Ask(QWidget* owner, const std::string& question) override;
+    SaveChoice AskSaveChoice(QWidget* owner, const std::string& question) override;
     std::optional<int> Choose(QWidget* owner, const std::string& title, const std::string& label,
                               const std::vector<std::string>& lines) override;
     void ShowSaveReport(QWidget* owner, const std::string& text, const std::string& csv) override;

@@ -64,6 +64,23 @@ TEST(Profiles, ReadsEveryFieldInGamesOrder)
     EXPECT_EQ(ck.IndexSize, 4);
 }
 
+// FreeTiles is read where a profile has it, and written only there: a settings file of
+// profiles without it stays as an older reader knows it.
+TEST(Profiles, FreeTilesIsReadAndWrittenOnlyWhereAProfileHasIt)
+{
+    TempDir dir;
+    WriteText(dir.File("t.ini"), "[Games]\r\nA=a\r\nB=b\r\n[A]\r\nFreeTiles=200-255,300\r\n");
+    const auto games = LoadProfiles(dir.File("t.ini"));
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].FreeTiles, "200-255,300");
+    EXPECT_EQ(games[1].FreeTiles, "");
+    tesselvar::IniFile ini(dir.File("new.ini"));
+    for (const TGameInfo& game : games)
+        tesselvar::WriteProfile(ini, game);
+    EXPECT_EQ(ini.ReadString("A", "FreeTiles"), "200-255,300");
+    EXPECT_FALSE(ini.HasKey("B", "FreeTiles"));
+}
+
 TEST(Profiles, NoGamesMeansNoProfiles)
 {
     TempDir dir;

@@ -105,6 +105,8 @@ public:
                     Line("TilesHeight", game.TilesHeight) + Line("IndexTable", game.IndexTable ? 1 : 0);
             if (game.IndexTable || keys_ == Keys::All)
                 text += Line("IndexSize", game.IndexSize);
+            if (!game.FreeTiles.empty())
+                text += "FreeTiles=" + game.FreeTiles + newLine_;
         }
         return text;
     }

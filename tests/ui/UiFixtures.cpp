@@ -78,6 +78,16 @@ bool FakeServices::Ask(QWidget*, const std::string& question)
     return yes;
 }
 
+SaveChoice FakeServices::AskSaveChoice(QWidget*, const std::string& question)
+{
+    saveQuestions.push_back(question);
+    if (saveChoices.empty())
+        return SaveChoice::ChangeSharedTiles;
+    const SaveChoice choice = saveChoices.front();
+    saveChoices.pop_front();
+    return choice;
+}
+
 void FakeServices::ShowSaveReport(QWidget*, const std::string& text, const std::string& csv)
 {
     messages.push_back({text, BusyCursorShown()});

@@ -31,6 +31,8 @@ public:
     std::vector<std::string> reportCsv;            // a save report's text goes to messages, its CSV here
     std::deque<std::optional<int>> choiceAnswers;  // none left: Cancel
     std::vector<std::vector<std::string>> choicesOffered;
+    std::deque<SaveChoice> saveChoices;  // to the New Tiles question; none left: Change Shared Tiles
+    std::vector<std::string> saveQuestions;
 
     std::optional<std::string> OpenFileName(QWidget*, const std::string& lastFileName) override;
     std::optional<std::string> SaveFileName(QWidget*, const std::string& lastFileName) override;
@@ -38,6 +40,7 @@ public:
     void ShowMessage(QWidget*, const std::string& text) override;
     void ShowErrorReport(QWidget*, const std::string& message) override;
     bool Ask(QWidget*, const std::string& question) override;
+    SaveChoice AskSaveChoice(QWidget*, const std::string& question) override;
     std::optional<int> Choose(QWidget*, const std::string& title, const std::string& label,
                               const std::vector<std::string>& lines) override;
     void ShowSaveReport(QWidget*, const std::string& text, const std::string& csv) override;
