@@ -122,7 +122,7 @@ void SideBySide(const Inputs& in, int rounds)
     };
     const std::function<void()> marks = [&] {
         const BaseTileset base = RequiredTileset(LargeProfile(), in.tiles);
-        marked = PlanSaveMarks(plan, *map.Bitmap(), base, none, quiet).Marked.size();
+        marked = PlanSaveMarks(plan, *map.Bitmap(), base, SaveRule::NewTiles, none, quiet).Marked.size();
     };
     commandLine();
     marks();

@@ -62,71 +62,135 @@ std::vector<CellAt> SaveMarks::CellsOf(std::int32_t tile) const
     return cells;
 }
 
-SaveMarks PlanSaveMarks(const ConversionPlan& plan, const Raster& map, const BaseTileset& base,
+namespace {
+
+// The marks of the save's plan with new tiles.
+void MarkFromPlan(SaveMarks& marks, const TilesetSavePlan& plan)
+{
+    marks.NewTilesRule = true;
+    marks.NewTiles = plan.Totals().NewTiles;
+    marks.FreeTiles = plan.Totals().FreeSlots;
+    marks.OffPalettePixels = plan.Totals().OffPalettePixels;
+    for (const PlannedCell& planned : plan.Cells()) {
+        if (!marks.Inside(planned.Column, planned.Row))
+            continue;
+        MarkedCell cell{.Cell = CellAt{planned.Column, planned.Row}, .Tile = planned.OldTile};
+        switch (planned.Outcome) {
+        case CellOutcome::InPlace:
+            cell.Marks = MarkChangedInPlace;
+            cell.Kept = true;
+            break;
+        case CellOutcome::Reused:
+            cell.Marks = MarkReusedTile;
+            cell.NewTile = planned.NewTile;
+            break;
+        case CellOutcome::New:
+            cell.Marks = MarkNewTile;
+            cell.NewTile = planned.NewTile;
+            break;
+        case CellOutcome::LeftOut:
+            cell.Marks = MarkLeftOut;
+            break;
+        case CellOutcome::Overruled:
+            cell.Marks = MarkChangedInPlace | MarkPaintedDifferently;
+            break;
+        }
+        if (planned.OffPalettePixels > 0)
+            cell.Marks |= MarkOffPalette;
+        marks.MarkAt[static_cast<std::size_t>(planned.Column) * static_cast<std::size_t>(marks.Rows) +
+                     static_cast<std::size_t>(planned.Row)] = static_cast<std::int32_t>(marks.Marked.size());
+        marks.Marked.push_back(cell);
+    }
+}
+
+// The marks of the save's cut, settled: what each painted cell does to its tile.
+void MarkFromCut(SaveMarks& marks, const PaintedCells& cells, const SaveReport& report)
+{
+    marks.OffPalettePixels = report.InexactPixels;
+    marks.TilesetHasColorTable = report.TilesetHasColorTable;
+    const std::set<std::int32_t> inexact(report.InexactTiles.begin(), report.InexactTiles.end());
+    const CellPairs& pairs = cells.Pairs();
+    // The walk gives the cells in cell order, so the marked cells come in it.
+    for (std::size_t k = 0; k < pairs.Size(); ++k) {
+        const std::int64_t t = cells.ShownTile(k);
+        if (!cells.Painted(k) || t < 0 || !marks.Inside(pairs[k].mapColumn, pairs[k].mapRow))
+            continue;
+        MarkedCell cell{.Cell = CellAt{pairs[k].mapColumn, pairs[k].mapRow},
+                        .Marks = MarkChangedInPlace,
+                        .Tile = cells.TileNumber(t),
+                        .NewTile = -1,
+                        .Kept = cells.Kept()[static_cast<std::size_t>(t)] == static_cast<std::int64_t>(k)};
+        const bool conflicting = cells.Conflicting(static_cast<std::size_t>(t));
+        if (conflicting)
+            cell.Marks |= MarkPaintedDifferently;
+        // The tile holds its kept cell's colours, which the other painted cells share unless they conflict.
+        if (inexact.count(cell.Tile) != 0 && (cell.Kept || !conflicting))
+            cell.Marks |= MarkOffPalette;
+        marks.MarkAt[static_cast<std::size_t>(cell.Cell.Column) * static_cast<std::size_t>(marks.Rows) +
+                     static_cast<std::size_t>(cell.Cell.Row)] = static_cast<std::int32_t>(marks.Marked.size());
+        marks.Marked.push_back(cell);
+    }
+}
+
+}  // namespace
+
+SaveMarks PlanSaveMarks(const ConversionPlan& plan, const Raster& map, const BaseTileset& base, SaveRule rule,
                         ProgressDisplay& progress, MessageSink& messages)
 {
     RequireDirection(plan, Direction::MapToTiles);
     return WithOutOfMemoryError([&] {
         const TGameInfo& game = plan.Profile();
+        // The walk alone tells which tile each cell shows.
         NoProgress walkProgress;
         TilesetCut cut(plan, map, base, walkProgress, messages);
         PaintedCells& cells = cut.Cells();
-        progress.SetMax(cells.CellRows());
-        progress.SetStep(1);
-        for (std::int32_t row = 0; row < cells.CellRows(); ++row) {
-            cells.AddCellRow(row, map, row * game.TileSize);
-            progress.StepIt();
-        }
-        const SaveReport report = cut.Settle();
-        progress.SetPosition(0);
-        progress.Finished();
-
         SaveMarks marks;
         marks.Columns = CellColumns(game, map);
         marks.Rows = cells.CellRows();
         marks.TilesWidth = game.TilesWidth;
-        marks.OffPalettePixels = report.InexactPixels;
-        marks.TilesetHasColorTable = report.TilesetHasColorTable;
         const auto cellCount = static_cast<std::size_t>(marks.Columns) * static_cast<std::size_t>(marks.Rows);
         marks.TileAt.assign(cellCount, -1);
         marks.MarkAt.assign(cellCount, -1);
         marks.Showing.assign(static_cast<std::size_t>(std::max(game.TilesWidth, 0)) *
                                  static_cast<std::size_t>(std::max(game.TilesHeight, 0)),
                              0);
-        const std::set<std::int32_t> inexact(report.InexactTiles.begin(), report.InexactTiles.end());
         const CellPairs& pairs = cells.Pairs();
-        const auto place = [&](const CellPair& p) {
-            return static_cast<std::size_t>(p.mapColumn) * static_cast<std::size_t>(marks.Rows) +
-                   static_cast<std::size_t>(p.mapRow);
-        };
         for (std::size_t k = 0; k < pairs.Size(); ++k) {
             const std::int64_t t = cells.ShownTile(k);
             if (t < 0 || !marks.Inside(pairs[k].mapColumn, pairs[k].mapRow))
                 continue;
             const std::int32_t tile = cells.TileNumber(t);
-            marks.TileAt[place(pairs[k])] = tile;
+            marks.TileAt[static_cast<std::size_t>(pairs[k].mapColumn) * static_cast<std::size_t>(marks.Rows) +
+                         static_cast<std::size_t>(pairs[k].mapRow)] = tile;
             if (static_cast<std::size_t>(tile) < marks.Showing.size())
                 ++marks.Showing[static_cast<std::size_t>(tile)];
         }
-        // The walk gives the cells in cell order, so the marked cells come in it.
-        for (std::size_t k = 0; k < pairs.Size(); ++k) {
-            const std::int64_t t = cells.ShownTile(k);
-            if (!cells.Painted(k) || t < 0 || !marks.Inside(pairs[k].mapColumn, pairs[k].mapRow))
-                continue;
-            MarkedCell cell{.Cell = CellAt{pairs[k].mapColumn, pairs[k].mapRow},
-                            .Marks = MarkChangedInPlace,
-                            .Tile = cells.TileNumber(t),
-                            .NewTile = -1,
-                            .Kept = cells.Kept()[static_cast<std::size_t>(t)] == static_cast<std::int64_t>(k)};
-            const bool conflicting = cells.Conflicting(static_cast<std::size_t>(t));
-            if (conflicting)
-                cell.Marks |= MarkPaintedDifferently;
-            // The tile holds its kept cell's colours, which the other painted cells share unless they conflict.
-            if (inexact.count(cell.Tile) != 0 && (cell.Kept || !conflicting))
-                cell.Marks |= MarkOffPalette;
-            marks.MarkAt[place(pairs[k])] = static_cast<std::int32_t>(marks.Marked.size());
-            marks.Marked.push_back(cell);
+        const Raster* baseRaster = BaseRaster(base, game);
+        progress.SetMax(cells.CellRows());
+        progress.SetStep(1);
+        if (rule == SaveRule::NewTiles && plan.Indexed() && baseRaster) {
+            TilesetSavePlanner planner(plan, map, baseRaster);
+            for (std::int32_t row = 0; row < planner.CellRows(); ++row) {
+                planner.AddCellRow(row, map, row * game.TileSize);
+                progress.StepIt();
+            }
+            const TilesetSavePlan saved = planner.Plan(SaveRule::NewTiles);
+            // The save asks for new tiles only where a painted cell shares its tile; else it cuts as below.
+            if (saved.SharedTilesPainted()) {
+                MarkFromPlan(marks, saved);
+                progress.SetPosition(0);
+                progress.Finished();
+                return marks;
+            }
+            progress.SetPosition(0);
         }
+        for (std::int32_t row = 0; row < cells.CellRows(); ++row) {
+            cells.AddCellRow(row, map, row * game.TileSize);
+            progress.StepIt();
+        }
+        MarkFromCut(marks, cells, cut.Settle());
+        progress.SetPosition(0);
+        progress.Finished();
         return marks;
     });
 }
@@ -135,14 +199,12 @@ std::string MarksTotals(const SaveMarks& marks)
 {
     std::set<std::int32_t> everywhere;
     std::set<std::int32_t> differently;
-    std::int64_t newTiles = 0;
     std::int64_t leftOut = 0;
     for (const MarkedCell& cell : marks.Marked) {
         if ((cell.Marks & MarkChangedInPlace) != 0 && marks.CellsShowing(cell.Tile) > 1)
             everywhere.insert(cell.Tile);
         if ((cell.Marks & MarkPaintedDifferently) != 0)
             differently.insert(cell.Tile);
-        newTiles += (cell.Marks & MarkNewTile) != 0 ? 1 : 0;
         leftOut += (cell.Marks & MarkLeftOut) != 0 ? 1 : 0;
     }
     std::string text = Counted(static_cast<std::int64_t>(marks.Marked.size()), "cell painted", "cells painted");
@@ -155,7 +217,7 @@ std::string MarksTotals(const SaveMarks& marks)
     const auto differentlyCount = static_cast<std::int64_t>(differently.size());
     add(differentlyCount, Counted(differentlyCount, "tile painted differently", "tiles painted differently"));
     if (marks.NewTilesRule)
-        add(1, Counted(newTiles, "new tile", "new tiles") + " (" + std::to_string(marks.FreeTiles) + " free)");
+        add(1, Counted(marks.NewTiles, "new tile", "new tiles") + " (" + std::to_string(marks.FreeTiles) + " free)");
     add(leftOut, std::to_string(leftOut) + " left out");
     add(marks.OffPalettePixels,
         Counted(marks.OffPalettePixels, "pixel off the palette", "pixels off the palette"));

@@ -7,6 +7,7 @@
 #include "conversion/ConversionPlan.h"
 #include "conversion/Reporting.h"
 #include "conversion/SaveReport.h"
+#include "conversion/TilesetSavePlan.h"
 #include "platform/Raster.h"
 
 #include <cstdint>
@@ -46,8 +47,9 @@ struct SaveMarks {
     std::vector<std::int32_t> TileAt;    // per cell (column * Rows + row): its tile number, -1 none
     std::vector<std::int32_t> MarkAt;    // per cell: its place in Marked, -1 unpainted
     std::vector<std::int32_t> Showing;   // per tile number: how many cells show it
-    bool NewTilesRule = false;           // whether painted cells can get tiles of their own
-    std::int64_t FreeTiles = 0;          // with the rule: tiles no cell shows
+    bool NewTilesRule = false;           // whether painted cells get tiles of their own (the save's plan)
+    std::int64_t NewTiles = 0;           // with the rule: free tiles the save fills
+    std::int64_t FreeTiles = 0;          // with the rule: free tiles before the save
     std::int64_t OffPalettePixels = 0;
     bool TilesetHasColorTable = true;
 
@@ -65,9 +67,13 @@ struct SaveMarks {
     std::vector<CellAt> CellsOf(std::int32_t tile) const;
 };
 
-// The cut of the save over base, settled, without writing. Steps progress once per row
-// of cells (a display may stop the work there by raising); raises what the save would raise.
-SaveMarks PlanSaveMarks(const ConversionPlan& plan, const Raster& map, const BaseTileset& base,
+// What Save As Tileset over base does with the map, nothing written. rule NewTiles, for an
+// indexed game over a base: the save's plan with new tiles (TilesetSavePlan), which the save
+// follows when the modder takes new tiles; where no painted cell shares its tile, and under
+// ChangeSharedTiles or without an index table, the save's cut settled (TilesetCut), which the
+// save follows then. Steps progress once per row of cells (a display may stop the work there
+// by raising); raises what the save would raise.
+SaveMarks PlanSaveMarks(const ConversionPlan& plan, const Raster& map, const BaseTileset& base, SaveRule rule,
                         ProgressDisplay& progress, MessageSink& messages);
 
 // The totals for the status bar: "14 cells painted · 3 tiles change everywhere · ...";

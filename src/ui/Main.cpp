@@ -503,8 +503,10 @@ void TMainForm::SaveAsTileset1Click()
         BusyCursor busy;
         base = ExistingTileset(game, SaveDialog.FileName);
     }
-    if (SaveWithNewTiles(*plan, base, SaveDialog.FileName))
+    if (SaveWithNewTiles(*plan, base, SaveDialog.FileName)) {
+        RefreshMarks();
         return;
+    }
     SaveReport report;
     {
         BusyCursor busy;

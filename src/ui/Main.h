@@ -74,6 +74,7 @@ public:
     // The save's marks over the map (MainChanges.cpp).
     QAction* ShowChanges1 = nullptr;
     QAction* CompareWithTileset1 = nullptr;
+    QAction* PreviewNewTiles1 = nullptr;
     QAction* NextChange1 = nullptr;
     QAction* PreviousChange1 = nullptr;
     ChangesPanel* ChangesPane = nullptr;

@@ -41,11 +41,17 @@ void TMainForm::BuildChangesView()
     ShowChanges1->setChecked(true);
     ShowChanges1->setShortcut(QKeySequence(Qt::Key_C));
     CompareWithTileset1 = named(View1->addAction(QStringLiteral("Compare &With Tileset...")), "CompareWithTileset1");
+    // Which answer to Save As Tileset's question the marks show: new tiles for painted cells
+    // that share a tile, or their tiles changed everywhere.
+    PreviewNewTiles1 = named(View1->addAction(QStringLiteral("Preview With New &Tiles")), "PreviewNewTiles1");
+    PreviewNewTiles1->setCheckable(true);
+    PreviewNewTiles1->setChecked(true);
     NextChange1 = named(View1->addAction(QStringLiteral("&Next Change")), "NextChange1");
     NextChange1->setShortcut(QKeySequence(Qt::Key_N));
     PreviousChange1 = named(View1->addAction(QStringLiteral("&Previous Change")), "PreviousChange1");
     PreviousChange1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_N));
     connect(ShowChanges1, &QAction::triggered, this, [this] { RunGuarded([this] { ShowChanges1Click(); }); });
+    connect(PreviewNewTiles1, &QAction::triggered, this, [this] { RunGuarded([this] { RefreshMarks(); }); });
     connect(CompareWithTileset1, &QAction::triggered, this,
             [this] { RunGuarded([this] { CompareWithTileset1Click(); }); });
     connect(NextChange1, &QAction::triggered, this, [this] { RunGuarded([this] { GoToChange(false); }); });
@@ -146,7 +152,9 @@ void TMainForm::RefreshMarks()
             ChangesPane->hide();
             return;
         }
-        marksWorker_->Start(*plan, raster, marksBase_);
+        PreviewNewTiles1->setEnabled(plan->Indexed());
+        marksWorker_->Start(*plan, raster, marksBase_,
+                            PreviewNewTiles1->isChecked() ? SaveRule::NewTiles : SaveRule::ChangeSharedTiles);
         marksProgress_->start(ProgressEveryMs);
         totals_->setText(QStringLiteral("Working out the changes..."));
     } catch (const std::exception& error) {

@@ -51,18 +51,18 @@ void MarksWorker::Stop()
     maximum_ = 0;
 }
 
-void MarksWorker::Start(const ConversionPlan& plan, RasterHandle map, BaseTileset base)
+void MarksWorker::Start(const ConversionPlan& plan, RasterHandle map, BaseTileset base, SaveRule rule)
 {
     Stop();
     running_ = true;
     const std::uint64_t generation = generation_;
-    thread_ = std::thread([this, generation, plan, map = std::move(map), base = std::move(base)] {
+    thread_ = std::thread([this, generation, plan, rule, map = std::move(map), base = std::move(base)] {
         std::shared_ptr<const SaveMarks> marks;
         std::string error;
         try {
             SharedProgress progress(stop_, position_, maximum_);
             NoMessages quiet;
-            marks = std::make_shared<const SaveMarks>(PlanSaveMarks(plan, *map, base, progress, quiet));
+            marks = std::make_shared<const SaveMarks>(PlanSaveMarks(plan, *map, base, rule, progress, quiet));
         } catch (const Cancelled&) {
             return;
         } catch (const std::exception& e) {

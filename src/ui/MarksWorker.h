@@ -26,7 +26,7 @@ public:
     explicit MarksWorker(Done done, QObject* parent = nullptr);
     ~MarksWorker() override;
 
-    void Start(const ConversionPlan& plan, RasterHandle map, BaseTileset base);
+    void Start(const ConversionPlan& plan, RasterHandle map, BaseTileset base, SaveRule rule);
     // Ends the running work and waits for it; its marks are dropped.
     void Stop();
     bool Running() const { return running_; }

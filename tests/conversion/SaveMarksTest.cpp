@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(SaveMarksTest, MarksEqualWhatTheSaveDoesCellByCell)
+TEST_F(SaveMarksTest, MarksEqualWhatTheSaveChangingSharedTilesDoesCellByCell)
 {
     constexpr std::uint8_t InPlace = MarkChangedInPlace, Differently = MarkPaintedDifferently, Off = MarkOffPalette;
     const std::vector<Case> cases = {
@@ -132,7 +132,7 @@ TEST_F(SaveMarksTest, MarksEqualWhatTheSaveDoesCellByCell)
             PaintCell(map, paint);
 
         const BaseTileset base = RequiredTileset(game, tiles);
-        const SaveMarks marks = PlanSaveMarks(toTiles, map, base, none, quiet);
+        const SaveMarks marks = PlanSaveMarks(toTiles, map, base, SaveRule::ChangeSharedTiles, none, quiet);
         const std::string out = dir.File("out.bmp");
         const SaveReport report = MapToTiles(toTiles, Picture(std::make_shared<Raster>(map)), out, base, none, quiet);
         const Raster written = test::LoadRaster(out);
@@ -182,6 +182,88 @@ TEST_F(SaveMarksTest, MarksEqualWhatTheSaveDoesCellByCell)
     }
 }
 
+// With new tiles (an indexed game over a base): the marks are the save's plan, and the
+// files the save then writes hold, cell by cell, what the marks said.
+TEST_F(SaveMarksTest, MarksEqualWhatTheSaveWithNewTilesDoesCellByCell)
+{
+    struct NewTilesCase {
+        const char* name;
+        std::string freeTiles;
+        std::vector<Paint> paint;  // a colour of 0 copies tile 1 of the base into the cell
+        std::vector<std::pair<std::uint8_t, std::int32_t>> expected;  // marks and the tile after the save
+        const char* totals;
+    };
+    constexpr std::uint8_t InPlace = MarkChangedInPlace, New = MarkNewTile, Reused = MarkReusedTile,
+                           LeftOut = MarkLeftOut;
+    const std::vector<NewTilesCase> cases = {
+        {"a cell of a shared tile gets the lowest free tile", "", {{0, 0, Green}}, {{New, 3}},
+         "1 cell painted \u00b7 1 new tile (4 free)"},
+        {"every cell of a shared tile painted alike changes it in place",
+         "",
+         {{0, 0, Green}, {1, 1, Green}, {2, 0, Green}, {0, 1, Blue}},
+         {{InPlace, 5}, {InPlace, 5}, {InPlace, 5}, {InPlace, 2}},
+         "4 cells painted \u00b7 1 tile changes everywhere"},  // nothing to ask: the save cuts as before
+        {"a cell painted as another tile reuses it", "", {{2, 0, 0}, {1, 1, Blue}}, {{Reused, 1}, {New, 3}},
+         "2 cells painted \u00b7 1 new tile (4 free)"},
+        {"no free tile left", "3", {{0, 0, Green}, {1, 1, Blue}}, {{New, 3}, {LeftOut, 5}},
+         "2 cells painted \u00b7 1 new tile (1 free) \u00b7 1 left out"},
+    };
+    for (const NewTilesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TGameInfo game = Game(true);
+        game.FreeTiles = c.freeTiles;
+        const std::string tiles = dir.File("tiles.bmp");
+        const Raster baseRaster = TilesetRaster(24, game.TilesWidth, game.TilesHeight, Tile);
+        SaveRaster(baseRaster, tiles);
+        const std::string index = dir.File("index.tbl");
+        const std::vector<std::uint8_t> entries = {5, 2, 1, 5, 5, 0};
+        test::WriteBytes(index, entries);
+        RasterHandle handle;
+        NoProgress none;
+        NoMessages quiet;
+        TilesToMap(ConversionPlan::Checked(game, Direction::TilesToMap, index), tiles, handle, none, quiet);
+        Raster map = *handle;
+        for (const Paint& paint : c.paint) {
+            if (paint.rgb == 0)
+                CopyRect(baseRaster, Rect{Tile, 0, 2 * Tile, Tile}, map, paint.column * Tile, paint.row * Tile);
+            else
+                PaintCell(map, paint);
+        }
+        const ConversionPlan plan = ConversionPlan::Checked(game, Direction::MapToTiles, index);
+        const BaseTileset base = RequiredTileset(game, tiles);
+        const SaveMarks marks = PlanSaveMarks(plan, map, base, SaveRule::NewTiles, none, quiet);
+        // The order is the cells' order; the expected list follows the paint's.
+        ASSERT_EQ(marks.Marked.size(), c.expected.size());
+        EXPECT_EQ(MarksTotals(marks), c.totals);
+        const std::string outIndex = dir.File("out.tbl");
+        const std::string out = dir.File("out.bmp");
+        MapToNewTiles(plan, Picture(std::make_shared<Raster>(map)), out, outIndex, base, none);
+        const Raster written = test::LoadRaster(out);
+        const std::vector<std::uint8_t> writtenEntries = test::ReadBytes(outIndex);
+        for (std::size_t i = 0; i < c.paint.size(); ++i) {
+            const MarkedCell* cell = marks.At(c.paint[i].column, c.paint[i].row);
+            ASSERT_NE(cell, nullptr) << "painted cell " << i;
+            EXPECT_EQ(cell->Marks, c.expected[i].first) << "painted cell " << i;
+            const std::int32_t after = cell->NewTile >= 0 ? cell->NewTile : cell->Tile;
+            EXPECT_EQ(after, c.expected[i].second) << "painted cell " << i;
+            // The index table names that tile for the cell after the save.
+            const std::size_t entry = static_cast<std::size_t>(c.paint[i].column * 2 + c.paint[i].row);
+            EXPECT_EQ(writtenEntries[entry], after) << "painted cell " << i;
+            // And the tile holds the cell's pixels, except where the cell was left out.
+            if ((cell->Marks & MarkLeftOut) == 0) {
+                EXPECT_TRUE(SameSquare(written, after % game.TilesWidth, after / game.TilesWidth, map,
+                                       c.paint[i].column, c.paint[i].row, Tile))
+                    << "painted cell " << i;
+            }
+        }
+        // Unpainted cells keep their entries.
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            if (!marks.At(static_cast<std::int32_t>(e / 2), static_cast<std::int32_t>(e % 2))) {
+                EXPECT_EQ(writtenEntries[e], entries[e]) << "entry " << e;
+            }
+    }
+}
+
 TEST_F(SaveMarksTest, NavigationGoesInCellOrderRoundTheEnd)
 {
     SaveMarks marks;
@@ -218,7 +300,7 @@ TEST_F(SaveMarksTest, TheSidePanelSaysWhichCellTheSaveKeeps)
     PaintCell(map, {1, 1, Blue});
     const SaveMarks marks =
         PlanSaveMarks(ConversionPlan::Checked(game, Direction::MapToTiles, dir.File("index.tbl")), map,
-                      RequiredTileset(game, tiles), none, quiet);
+                      RequiredTileset(game, tiles), SaveRule::ChangeSharedTiles, none, quiet);
     ASSERT_EQ(marks.Marked.size(), 2U);
     EXPECT_EQ(marks.CellsOf(5), (std::vector<CellAt>{{0, 0}, {1, 1}, {2, 0}}));
     EXPECT_EQ(MarkSentences(marks, marks.Marked[0]),

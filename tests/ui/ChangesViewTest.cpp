@@ -111,6 +111,8 @@ TEST_F(ChangesViewTest, AMapRewrittenInPlaceIsReadAgainWithZoomAndScrollKept)
     QApplication::processEvents();
     form->ScrollBox->horizontalScrollBar()->setValue(20);
     const int scrolled = form->ScrollBox->horizontalScrollBar()->value();
+    // The marks of the save that changes shared tiles, the answer this test gives the save's question.
+    form->PreviewNewTiles1->trigger();
     WriteMap(map, {{{0, 0}, 0x102030}, {{2, 1}, 0x405060}});  // both cells of tile 3, painted differently
     ASSERT_TRUE(Reloaded());
     EXPECT_EQ(ShownPixel(1, 1), 0x10u);
@@ -133,6 +135,13 @@ TEST_F(ChangesViewTest, AMapRewrittenInPlaceIsReadAgainWithZoomAndScrollKept)
     EXPECT_EQ(form->ChangesPane->CellTitle->text(), "Cell 2,1 \u00b7 tile 3");
     form->PreviousChange1->trigger();
     EXPECT_EQ(form->ChangesPane->CellTitle->text(), "Cell 0,0 \u00b7 tile 3");
+
+    // With new tiles: the game's tileset has no free tile, so one cell's paint would be left out.
+    form->PreviewNewTiles1->trigger();
+    ASSERT_TRUE(MarksReady());
+    EXPECT_EQ(Totals(), "2 cells painted \u00b7 1 tile changes everywhere \u00b7 0 new tiles (0 free) \u00b7 1 left out");
+    form->PreviewNewTiles1->trigger();
+    ASSERT_TRUE(MarksReady());
 
     // What the marks said is what the save does.
     services.saveAnswers.push_back(tiles);
