@@ -2,7 +2,8 @@
 // tiles, IndexSize 2, 8 bits; one cell in a hundred painted over):
 // 1. side by side, round after round: the command line's map-to-tiles over a base (read the
 //    base and the map file, cut, write the tileset) and the marks as the window works them
-//    out (read the base, the save's cut of the map in memory, nothing written); medians.
+//    out (read the base, the save's plan with new tiles of the map in memory, nothing
+//    written); medians.
 // 2. in the real main window, offscreen: the longest gap between repaints of the map while
 //    the marks are worked out on their thread, and the worst repaint with the marks shown at
 //    every zoom, at the top-left and scrolled to the middle.
@@ -106,6 +107,7 @@ public:
     {
         return std::nullopt;
     }
+    SaveChoice AskSaveChoice(QWidget*, const std::string&) override { return SaveChoice::Cancel; }
 };
 
 void SideBySide(const Inputs& in, int rounds)
@@ -137,7 +139,7 @@ void SideBySide(const Inputs& in, int rounds)
     }
     std::printf("8 bits, %zu cells marked, medians of %d rounds:\n", marked, rounds);
     std::printf("  command line map-to-tiles over the base: %8.1f ms\n", Median(a));
-    std::printf("  marks (base read, save's cut in memory): %8.1f ms  %.2fx\n", Median(b), Median(b) / Median(a));
+    std::printf("  marks (base read, save's plan in memory):%8.1f ms  %.2fx\n", Median(b), Median(b) / Median(a));
 }
 
 // Compare With Tileset... (the next file answered) starts the marks; the map repaints as
