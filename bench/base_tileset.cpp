@@ -12,6 +12,7 @@
 #include "platform/Picture.h"
 
 #include "LargeCase.h"
+#include "Timing.h"
 
 #include <unistd.h>
 
@@ -66,19 +67,6 @@ struct Inputs {
     }
     ~Inputs() { fs::remove_all(dir); }
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double Milliseconds(const std::function<void()>& job)
-{
-    const auto start = std::chrono::steady_clock::now();
-    job();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::size_t Cut(const Inputs& in, const Picture& map, const BaseTileset& base, int bits)
 {

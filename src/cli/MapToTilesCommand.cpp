@@ -70,6 +70,14 @@ void RefuseMapToTilesOverlaps(const CliOptions& options, const ConversionPlan& p
     RefuseOverlaps(inputs, outputs);
 }
 
+// A tileset without pixels writes no file; success would say the file was written.
+void RefuseTilesetWithoutPixels(const TGameInfo& game, const MapToTilesArgs& args)
+{
+    if (!TilesetHasPixels(game))
+        NothingWritten(args.tileset, "the game profile \"" + game.Name + "\" makes a tileset without pixels (" +
+                                         "TilesWidth " + std::to_string(game.TilesWidth) + ")");
+}
+
 // --new-tiles: the plan's save, streamed, and its report.
 void NewTilesRun(const ConversionPlan& plan, const MapToTilesArgs& args, ReplacingFileWriter* reportWriter)
 {
@@ -113,6 +121,7 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
         FreeTileNumbers{game.FreeTiles};  // a FreeTiles that does not read fails before anything is written
     const std::unique_ptr<ReplacingFileWriter> reportWriter = OpenReport(args.report);
     if (args.newTiles) {
+        RefuseTilesetWithoutPixels(game, args);  // before the index table is touched
         NewTilesRun(plan, args, reportWriter.get());
         return;
     }
@@ -124,10 +133,7 @@ void MapToTilesRun(const CliOptions& options, const MapToTilesArgs& args)
         report = StreamMapToTiles(plan, args.map, args.tileset, base, progress, messages);
     }
     messages.Report(game, stderr);
-    // A tileset without pixels writes no file; success would say the file was written.
-    if (!TilesetHasPixels(game))
-        NothingWritten(args.tileset, "the game profile \"" + game.Name + "\" makes a tileset without pixels (" +
-                                         "TilesWidth " + std::to_string(game.TilesWidth) + ")");
+    RefuseTilesetWithoutPixels(game, args);
     for (const std::string& sentence : ReportSentences(report))
         std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);

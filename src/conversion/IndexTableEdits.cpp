@@ -6,7 +6,9 @@
 #include "platform/ReplacingFileWriter.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace tesselvar {
 
@@ -70,7 +72,7 @@ std::vector<std::uint32_t> CountEntries(const IndexBytes& table, const TGameInfo
     table.ForEachChunk(entrySize, [&](std::uint64_t, std::uint8_t* bytes, std::size_t size) {
         for (std::size_t at = 0; at + entrySize <= size; at += entrySize) {
             const std::int32_t n = ReadIndexValue(bytes + at, game.IndexSize);
-            if (n >= 0 && n < tiles && counts[static_cast<std::size_t>(n)] != UINT32_MAX)
+            if (n >= 0 && n < tiles && counts[static_cast<std::size_t>(n)] != std::numeric_limits<std::uint32_t>::max())
                 ++counts[static_cast<std::size_t>(n)];
         }
     });

@@ -1,5 +1,7 @@
 #include "conversion/SavePlanReport.h"
 
+#include "conversion/SaveReport.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -41,12 +43,15 @@ std::string NewTilesQuestion(const TilesetSavePlan& newTiles, const std::string&
     const std::int64_t moving = t.CellsReused + t.CellsNew + t.CellsLeftOut;
     std::string text = Count(moving, "painted cell shares", "painted cells share") +
                        " a tile with cells painted differently or not at all. ";
-    text += "New Tiles gives them tiles of their own: " + Count(t.TilesNeeded, "new tile is", "new tiles are") +
-            " needed and " + Count(t.FreeSlots, "slot is", "slots are") + " free";
+    text += std::string(moving == 1 ? "New Tiles gives it a tile of its own: "
+                                    : "New Tiles gives them tiles of their own: ") +
+            Count(t.TilesNeeded, "new tile is", "new tiles are") + " needed and " +
+            Count(t.FreeSlots, "slot is", "slots are") + " free";
     if (t.CellsLeftOut > 0)
         text += " (" + Count(t.CellsLeftOut, "cell keeps its", "cells keep their") + " old tile)";
     text += "; the index table " + indexFile + " is written too. ";
-    text += "Change Shared Tiles changes their tiles everywhere they are shown.";
+    text += moving == 1 ? "Change Shared Tiles changes its tile everywhere it is shown."
+                        : "Change Shared Tiles changes their tiles everywhere they are shown.";
     return text;
 }
 
@@ -83,13 +88,7 @@ std::vector<std::string> PlanSentences(const TilesetSavePlan& plan)
     return out;
 }
 
-std::string PlanMessage(const TilesetSavePlan& plan)
-{
-    std::string text;
-    for (const std::string& sentence : PlanSentences(plan))
-        text += (text.empty() ? "" : "\r\n") + sentence;
-    return text;
-}
+std::string PlanMessage(const TilesetSavePlan& plan) { return JoinedSentences(PlanSentences(plan)); }
 
 std::string PlanCsv(const TilesetSavePlan& plan)
 {

@@ -89,13 +89,15 @@ std::vector<std::string> ReportSentences(const SaveReport& report)
     return sentences;
 }
 
-std::string ReportMessage(const SaveReport& report)
+std::string JoinedSentences(const std::vector<std::string>& sentences)
 {
     std::string text;
-    for (const std::string& sentence : ReportSentences(report))
+    for (const std::string& sentence : sentences)
         text += (text.empty() ? "" : "\r\n") + sentence;
     return text;
 }
+
+std::string ReportMessage(const SaveReport& report) { return JoinedSentences(ReportSentences(report)); }
 
 std::string ReportCsv(const SaveReport& report)
 {

@@ -39,6 +39,8 @@ std::vector<std::string> ReportSentences(const SaveReport& report);
 
 // The sentences as one message for the window; empty when there is nothing to report.
 std::string ReportMessage(const SaveReport& report);
+// Sentences as one message, a line each (CR LF between them).
+std::string JoinedSentences(const std::vector<std::string>& sentences);
 
 // The report as CSV: a header line "tile,column,row,kept" and one line per edited
 // cell of each conflicting tile, kept 1 for the cell that was kept, else 0.

@@ -19,6 +19,21 @@
 namespace tesselvar::test {
 namespace {
 
+// Every row of cells of the map in memory.
+void GiveRows(TilesetSavePlanner& planner, const Raster& map)
+{
+    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
+        planner.AddCellRow(row, map, row * Size);
+}
+
+// A planner over the generated game's base and table, every row of map given.
+TilesetSavePlan PlanOver(const Raster& map, const Raster& base, SaveRule rule)
+{
+    TilesetSavePlanner planner(NewTilesGame(), map, &base, NewTilesTable());
+    GiveRows(planner, map);
+    return planner.Plan(rule);
+}
+
 struct Expected {
     std::int32_t Column, Row, NewTile;
     CellOutcome Outcome;
@@ -137,8 +152,7 @@ TEST(TilesetSavePlan, ChangeSharedTilesKeepsTheLastPaintedCellAndOverrulesTheOth
     Apply(map, base, {0, 0, 1});
     Apply(map, base, {3, 2, 2});
     TilesetSavePlanner planner(game, map, &base, NewTilesTable());
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
+    GiveRows(planner, map);
     const TilesetSavePlan plan = planner.Plan(SaveRule::ChangeSharedTiles);
     ASSERT_EQ(plan.Cells().size(), 2u);
     EXPECT_EQ(plan.Cells()[0].Outcome, CellOutcome::Overruled);
@@ -159,10 +173,7 @@ TEST(TilesetSavePlan, ATileChangedEverywhereAsksNothing)
     Raster map = BuildMap(game, base, NewTilesTable());
     Apply(map, base, {0, 1, 5});
     Apply(map, base, {1, 1, 5});
-    TilesetSavePlanner planner(game, map, &base, NewTilesTable());
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
-    EXPECT_FALSE(planner.Plan(SaveRule::NewTiles).SharedTilesPainted());
+    EXPECT_FALSE(PlanOver(map, base, SaveRule::NewTiles).SharedTilesPainted());
 }
 
 // A map painted from scratch comes back identical, with a tile per distinct cell.
@@ -203,8 +214,7 @@ TEST(TilesetSavePlan, FromScratchLeavesOutCellsPastTheTileset)
         for (std::int32_t r = 0; r < 3; ++r)
             Apply(map, none, {c, r, c * 3 + r});
     TilesetSavePlanner planner(game, map, nullptr, {});
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
+    GiveRows(planner, map);
     const TilesetSavePlan plan = planner.Plan(SaveRule::NewTiles);
     EXPECT_EQ(plan.Totals().NewTiles, 4);
     EXPECT_EQ(plan.Totals().CellsLeftOut, 8);
@@ -233,8 +243,7 @@ TEST(TilesetSavePlan, RepeatedColoursKeepTheBasesIndices)
     px[1] = q.Green;
     px[2] = q.Red;
     TilesetSavePlanner planner(game, map, &base, NewTilesTable());
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
+    GiveRows(planner, map);
     const TilesetSavePlan plan = planner.Plan(SaveRule::NewTiles);
     ASSERT_EQ(plan.Cells().size(), 1u);
     EXPECT_EQ(plan.Cells()[0].NewTile, 4);
@@ -260,8 +269,7 @@ TEST(TilesetSavePlan, AMapFromGimpKeepsTheRepeatedColoursIndices)
     const Raster map = LoadRaster(TESSELVAR_SOURCE_DIR "/tests/conversion/gimp/repeated_colours_map.bmp");
     ASSERT_EQ(map.BitsPerPixel, 24);
     TilesetSavePlanner planner(game, map, &base, NewTilesTable());
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
+    GiveRows(planner, map);
     const TilesetSavePlan plan = planner.Plan(SaveRule::NewTiles);
     ASSERT_EQ(plan.Cells().size(), 1u);
     EXPECT_EQ(plan.Cells()[0].NewTile, 4);
@@ -284,8 +292,7 @@ TEST(TilesetSavePlan, FailedIndexTableSaysTheTilesetWasWritten)
     Raster map = BuildMap(game, base, NewTilesTable());
     Apply(map, base, {0, 0, 1});
     TilesetSavePlanner planner(game, map, &base, NewTilesTable());
-    for (std::int32_t row = 0; row < planner.CellRows(); ++row)
-        planner.AddCellRow(row, map, row * Size);
+    GiveRows(planner, map);
     TempDir dir;
     const std::string tilesFile = dir.File("tiles.bmp");
     const std::string indexFile = dir.File("no/such/folder/index.tbl");

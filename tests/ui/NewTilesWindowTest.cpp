@@ -56,9 +56,9 @@ TEST_F(NewTilesWindowTest, NewTilesGivesThePaintedCellATileOfItsOwnAndWritesTheI
     Save(SaveChoice::NewTiles);
     ASSERT_EQ(services.saveQuestions.size(), 1u);
     EXPECT_EQ(services.saveQuestions[0],
-              "1 painted cell shares a tile with cells painted differently or not at all. New Tiles gives them tiles "
-              "of their own: 1 new tile is needed and 3 slots are free; the index table " +
-                  index + " is written too. Change Shared Tiles changes their tiles everywhere they are shown.");
+              "1 painted cell shares a tile with cells painted differently or not at all. New Tiles gives it a tile "
+              "of its own: 1 new tile is needed and 3 slots are free; the index table " +
+                  index + " is written too. Change Shared Tiles changes its tile everywhere it is shown.");
     std::vector<std::uint8_t> expected = NewTilesTable();
     expected[0] = 4;
     EXPECT_EQ(ReadBytes(index), expected);
