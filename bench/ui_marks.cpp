@@ -103,7 +103,8 @@ public:
     void ShowErrorReport(QWidget*, const std::string& text) override { std::printf("error: %s\n", text.c_str()); }
     bool Ask(QWidget*, const std::string&) override { return true; }
     void ShowSaveReport(QWidget*, const std::string&, const std::string&) override {}
-    std::optional<int> Choose(QWidget*, const std::string&, const std::string&, const std::vector<std::string>&) override
+    std::optional<int> Choose(QWidget*, const std::string&, const std::string&,
+                              const std::vector<std::string>&) override
     {
         return std::nullopt;
     }
@@ -161,8 +162,8 @@ void Measure(TMainForm* formPointer, const char* what)
         ++repaints;
     }
     QApplication::processEvents();
-    std::printf("  marks worked out in %.1f ms (%zu cells), %d repaints meanwhile, longest gap %.1f ms\n",
-                Ms(started), form.Marks() ? form.Marks()->Marked.size() : 0, repaints, worstGap);
+    std::printf("  marks worked out in %.1f ms (%zu cells), %d repaints meanwhile, longest gap %.1f ms\n", Ms(started),
+                form.Marks() ? form.Marks()->Marked.size() : 0, repaints, worstGap);
     double worst = 0;
     for (std::int32_t zoom = LowestZoomIndex; zoom <= HighestZoomIndex; ++zoom) {
         form.SetZoom(zoom);

@@ -33,8 +33,8 @@ const MarkedCell* SaveMarks::At(std::int32_t column, std::int32_t row) const
 {
     if (!Inside(column, row))
         return nullptr;
-    const std::int32_t k = MarkAt[static_cast<std::size_t>(column) * static_cast<std::size_t>(Rows) +
-                                  static_cast<std::size_t>(row)];
+    const std::int32_t k =
+        MarkAt[static_cast<std::size_t>(column) * static_cast<std::size_t>(Rows) + static_cast<std::size_t>(row)];
     return k < 0 ? nullptr : &Marked[static_cast<std::size_t>(k)];
 }
 
@@ -88,12 +88,8 @@ void MarkFromPlan(SaveMarks& marks, const TilesetSavePlan& plan)
             cell.Marks = MarkNewTile;
             cell.NewTile = planned.NewTile;
             break;
-        case CellOutcome::LeftOut:
-            cell.Marks = MarkLeftOut;
-            break;
-        case CellOutcome::Overruled:
-            cell.Marks = MarkChangedInPlace | MarkPaintedDifferently;
-            break;
+        case CellOutcome::LeftOut: cell.Marks = MarkLeftOut; break;
+        case CellOutcome::Overruled: cell.Marks = MarkChangedInPlace | MarkPaintedDifferently; break;
         }
         if (planned.OffPalettePixels > 0)
             cell.Marks |= MarkOffPalette;
@@ -219,8 +215,7 @@ std::string MarksTotals(const SaveMarks& marks)
     if (marks.NewTilesRule)
         add(1, Counted(marks.NewTiles, "new tile", "new tiles") + " (" + std::to_string(marks.FreeTiles) + " free)");
     add(leftOut, std::to_string(leftOut) + " left out");
-    add(marks.OffPalettePixels,
-        Counted(marks.OffPalettePixels, "pixel off the palette", "pixels off the palette"));
+    add(marks.OffPalettePixels, Counted(marks.OffPalettePixels, "pixel off the palette", "pixels off the palette"));
     return text;
 }
 
@@ -246,9 +241,8 @@ std::vector<std::string> MarkSentences(const SaveMarks& marks, const MarkedCell&
 {
     std::vector<std::string> lines;
     const std::int32_t showing = marks.CellsShowing(cell.Tile);
-    const std::string others = showing > 1 ? " and in the " + Counted(showing - 1, "other cell", "other cells") +
-                                                 " that show it"
-                                           : "";
+    const std::string others =
+        showing > 1 ? " and in the " + Counted(showing - 1, "other cell", "other cells") + " that show it" : "";
     if ((cell.Marks & MarkNewTile) != 0)
         lines.push_back("Gets a tile of its own, " + TileName(cell.NewTile) + ".");
     else if ((cell.Marks & MarkReusedTile) != 0)
@@ -277,18 +271,12 @@ std::vector<std::string> MarkSentences(const SaveMarks& marks, const MarkedCell&
 std::string MarkName(Mark mark)
 {
     switch (mark) {
-    case MarkChangedInPlace:
-        return "changed in place (in every cell of its tile)";
-    case MarkNewTile:
-        return "gets a new tile";
-    case MarkReusedTile:
-        return "reuses another tile";
-    case MarkPaintedDifferently:
-        return "painted differently from its tile's other cells";
-    case MarkLeftOut:
-        return "left out (no free tile)";
-    case MarkOffPalette:
-        return "colours off the palette";
+    case MarkChangedInPlace: return "changed in place (in every cell of its tile)";
+    case MarkNewTile: return "gets a new tile";
+    case MarkReusedTile: return "reuses another tile";
+    case MarkPaintedDifferently: return "painted differently from its tile's other cells";
+    case MarkLeftOut: return "left out (no free tile)";
+    case MarkOffPalette: return "colours off the palette";
     }
     return {};
 }

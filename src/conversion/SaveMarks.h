@@ -28,8 +28,8 @@ enum Mark : std::uint8_t {
 };
 
 // The marks in the order of their weight, the weightiest first: the one a cell is drawn with.
-inline constexpr Mark MarksByWeight[] = {MarkLeftOut,    MarkPaintedDifferently, MarkOffPalette,
-                                         MarkNewTile,    MarkReusedTile,         MarkChangedInPlace};
+inline constexpr Mark MarksByWeight[] = {MarkLeftOut, MarkPaintedDifferently, MarkOffPalette,
+                                         MarkNewTile, MarkReusedTile,         MarkChangedInPlace};
 
 struct MarkedCell {
     CellAt Cell;
@@ -43,13 +43,13 @@ struct MarkedCell {
 struct SaveMarks {
     std::int32_t Columns = 0, Rows = 0;  // the map's cells that the save reads
     std::int32_t TilesWidth = 0;
-    std::vector<MarkedCell> Marked;      // every painted cell, in cell order (column by column)
-    std::vector<std::int32_t> TileAt;    // per cell (column * Rows + row): its tile number, -1 none
-    std::vector<std::int32_t> MarkAt;    // per cell: its place in Marked, -1 unpainted
-    std::vector<std::int32_t> Showing;   // per tile number: how many cells show it
-    bool NewTilesRule = false;           // whether painted cells get tiles of their own (the save's plan)
-    std::int64_t NewTiles = 0;           // with the rule: free tiles the save fills
-    std::int64_t FreeTiles = 0;          // with the rule: free tiles before the save
+    std::vector<MarkedCell> Marked;     // every painted cell, in cell order (column by column)
+    std::vector<std::int32_t> TileAt;   // per cell (column * Rows + row): its tile number, -1 none
+    std::vector<std::int32_t> MarkAt;   // per cell: its place in Marked, -1 unpainted
+    std::vector<std::int32_t> Showing;  // per tile number: how many cells show it
+    bool NewTilesRule = false;          // whether painted cells get tiles of their own (the save's plan)
+    std::int64_t NewTiles = 0;          // with the rule: free tiles the save fills
+    std::int64_t FreeTiles = 0;         // with the rule: free tiles before the save
     std::int64_t OffPalettePixels = 0;
     bool TilesetHasColorTable = true;
 

@@ -92,11 +92,11 @@ public:
     void GameClick(QAction* sender);
     void ZoomClick(QAction* sender);
     void FormKeyPress(QChar key);
-    void Boundboxes1Click();  // MainBoundboxes.cpp
-    void AboutClick();        // MainAbout.cpp
-    void ShowChanges1Click();          // MainChanges.cpp
-    void CompareWithTileset1Click();   // MainChanges.cpp
-    void GoToChange(bool backwards);   // MainChanges.cpp
+    void Boundboxes1Click();          // MainBoundboxes.cpp
+    void AboutClick();                // MainAbout.cpp
+    void ShowChanges1Click();         // MainChanges.cpp
+    void CompareWithTileset1Click();  // MainChanges.cpp
+    void GoToChange(bool backwards);  // MainChanges.cpp
 
     // The marks of what Save As Tileset would do with the shown map, worked out again over
     // the game's base (MainChanges.cpp); none while they are off or being worked out.

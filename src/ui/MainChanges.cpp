@@ -72,9 +72,9 @@ void TMainForm::BuildChangesView()
     statusBar()->addPermanentWidget(underMouse_);
     statusBar()->addPermanentWidget(totals_);
 
-    marksWorker_ = new MarksWorker(
-        [this](std::shared_ptr<const SaveMarks> marks, const std::string& error) { MarksDone(std::move(marks), error); },
-        this);
+    marksWorker_ = new MarksWorker([this](std::shared_ptr<const SaveMarks> marks,
+                                          const std::string& error) { MarksDone(std::move(marks), error); },
+                                   this);
     marksProgress_ = new QTimer(this);
     connect(marksProgress_, &QTimer::timeout, this, [this] {
         ProgressBar->setMaximum(std::max(marksWorker_->Maximum(), 1));
@@ -84,9 +84,8 @@ void TMainForm::BuildChangesView()
     MapImage->Clicked = [this](QPoint pixel) {
         const TGameInfo* game = CurrentProfile();
         if (game && game->TileSize > 0 && pixel.x() >= 0 && pixel.y() >= 0)
-            RunGuarded([this, cell = CellAt{pixel.x() / game->TileSize, pixel.y() / game->TileSize}] {
-                ChooseCell(cell);
-            });
+            RunGuarded(
+                [this, cell = CellAt{pixel.x() / game->TileSize, pixel.y() / game->TileSize}] { ChooseCell(cell); });
     };
 }
 
@@ -141,10 +140,10 @@ void TMainForm::RefreshMarks()
             }
         }
         ShowChanges1->setEnabled(why.empty());
-        ShowChanges1->setText(why.empty() ? QStringLiteral("Show &Changes (over %1)")
-                                                .arg(QString::fromStdString(FileNameOnly(baseFile)).replace('&', "&&"))
-                                          : QStringLiteral("Show Changes (off: %1)")
-                                                .arg(QString::fromStdString(why).replace('&', "&&")));
+        ShowChanges1->setText(
+            why.empty() ? QStringLiteral("Show &Changes (over %1)")
+                              .arg(QString::fromStdString(FileNameOnly(baseFile)).replace('&', "&&"))
+                        : QStringLiteral("Show Changes (off: %1)").arg(QString::fromStdString(why).replace('&', "&&")));
         NextChange1->setEnabled(false);
         PreviousChange1->setEnabled(false);
         if (!why.empty() || !ShowChanges1->isChecked()) {

@@ -12,7 +12,8 @@ MapFileWatch::MapFileWatch(std::function<void(const std::string&)> read, QObject
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Seen(); });
     // A file replaced through a rename shows as a change of its folder.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!watcher_.files().contains(QString::fromStdString(file_)) && QFileInfo::exists(QString::fromStdString(file_)))
+        if (!watcher_.files().contains(QString::fromStdString(file_)) &&
+            QFileInfo::exists(QString::fromStdString(file_)))
             Seen();
     });
 }

@@ -11,18 +11,12 @@ namespace tesselvar {
 inline QColor MarkColour(Mark mark)
 {
     switch (mark) {
-    case MarkChangedInPlace:
-        return QColor(0xFF, 0xD7, 0x00);  // yellow
-    case MarkNewTile:
-        return QColor(0x00, 0xE5, 0xFF);  // cyan
-    case MarkReusedTile:
-        return QColor(0x00, 0xE6, 0x76);  // green
-    case MarkPaintedDifferently:
-        return QColor(0xFF, 0x40, 0xFF);  // magenta
-    case MarkLeftOut:
-        return QColor(0xFF, 0x17, 0x44);  // red
-    case MarkOffPalette:
-        return QColor(0xFF, 0x91, 0x00);  // orange
+    case MarkChangedInPlace: return QColor(0xFF, 0xD7, 0x00);      // yellow
+    case MarkNewTile: return QColor(0x00, 0xE5, 0xFF);             // cyan
+    case MarkReusedTile: return QColor(0x00, 0xE6, 0x76);          // green
+    case MarkPaintedDifferently: return QColor(0xFF, 0x40, 0xFF);  // magenta
+    case MarkLeftOut: return QColor(0xFF, 0x17, 0x44);             // red
+    case MarkOffPalette: return QColor(0xFF, 0x91, 0x00);          // orange
     }
     return Qt::white;
 }

@@ -1,8 +1,8 @@
 // The marks the window shows before a save equal, cell by cell, what Save As Tileset
 // then does to the same map over the same base.
+#include "conversion/SaveMarks.h"
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
-#include "conversion/SaveMarks.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,9 +103,19 @@ TEST_F(SaveMarksTest, MarksEqualWhatTheSaveChangingSharedTilesDoesCellByCell)
          {InPlace | Differently, InPlace | Differently | Off},
          "2 cells painted \u00b7 1 tile changes everywhere \u00b7 1 tile painted differently \u00b7 16 pixels off the "
          "palette"},
-        {"sequential, two cells", false, 24, false, {{0, 1, Green}, {2, 0, Blue}}, {InPlace, InPlace},
+        {"sequential, two cells",
+         false,
+         24,
+         false,
+         {{0, 1, Green}, {2, 0, Blue}},
+         {InPlace, InPlace},
          "2 cells painted"},
-        {"sequential, off the table", false, 8, true, {{1, 1, OffTable}}, {InPlace | Off},
+        {"sequential, off the table",
+         false,
+         8,
+         true,
+         {{1, 1, OffTable}},
+         {InPlace | Off},
          "1 cell painted \u00b7 16 pixels off the palette"},
     };
     for (const Case& c : cases) {
@@ -196,16 +206,25 @@ TEST_F(SaveMarksTest, MarksEqualWhatTheSaveWithNewTilesDoesCellByCell)
     constexpr std::uint8_t InPlace = MarkChangedInPlace, New = MarkNewTile, Reused = MarkReusedTile,
                            LeftOut = MarkLeftOut;
     const std::vector<NewTilesCase> cases = {
-        {"a cell of a shared tile gets the lowest free tile", "", {{0, 0, Green}}, {{New, 3}},
+        {"a cell of a shared tile gets the lowest free tile",
+         "",
+         {{0, 0, Green}},
+         {{New, 3}},
          "1 cell painted \u00b7 1 new tile (4 free)"},
         {"every cell of a shared tile painted alike changes it in place",
          "",
          {{0, 0, Green}, {1, 1, Green}, {2, 0, Green}, {0, 1, Blue}},
          {{InPlace, 5}, {InPlace, 5}, {InPlace, 5}, {InPlace, 2}},
          "4 cells painted \u00b7 1 tile changes everywhere"},  // nothing to ask: the save cuts as before
-        {"a cell painted as another tile reuses it", "", {{2, 0, 0}, {1, 1, Blue}}, {{Reused, 1}, {New, 3}},
+        {"a cell painted as another tile reuses it",
+         "",
+         {{2, 0, 0}, {1, 1, Blue}},
+         {{Reused, 1}, {New, 3}},
          "2 cells painted \u00b7 1 new tile (4 free)"},
-        {"no free tile left", "3", {{0, 0, Green}, {1, 1, Blue}}, {{New, 3}, {LeftOut, 5}},
+        {"no free tile left",
+         "3",
+         {{0, 0, Green}, {1, 1, Blue}},
+         {{New, 3}, {LeftOut, 5}},
          "2 cells painted \u00b7 1 new tile (1 free) \u00b7 1 left out"},
     };
     for (const NewTilesCase& c : cases) {
@@ -276,9 +295,8 @@ TEST_F(SaveMarksTest, NavigationGoesInCellOrderRoundTheEnd)
         bool backwards;
         std::size_t expected;
     };
-    for (const Step s : {Step{{0, 0}, false, 0}, Step{{0, 1}, false, 1}, Step{{1, 1}, false, 2},
-                         Step{{2, 1}, false, 0}, Step{{0, 1}, true, 2}, Step{{1, 0}, true, 0},
-                         Step{{2, 0}, true, 1}, Step{{0, 0}, true, 2}}) {
+    for (const Step s : {Step{{0, 0}, false, 0}, Step{{0, 1}, false, 1}, Step{{1, 1}, false, 2}, Step{{2, 1}, false, 0},
+                         Step{{0, 1}, true, 2}, Step{{1, 0}, true, 0}, Step{{2, 0}, true, 1}, Step{{0, 0}, true, 2}}) {
         SCOPED_TRACE(std::to_string(s.from.Column) + "," + std::to_string(s.from.Row) + (s.backwards ? " back" : ""));
         EXPECT_EQ(NextMarked(marks, s.from, s.backwards), s.expected);
     }
@@ -298,9 +316,8 @@ TEST_F(SaveMarksTest, TheSidePanelSaysWhichCellTheSaveKeeps)
     Raster map = *handle;
     PaintCell(map, {0, 0, Green});
     PaintCell(map, {1, 1, Blue});
-    const SaveMarks marks =
-        PlanSaveMarks(ConversionPlan::Checked(game, Direction::MapToTiles, dir.File("index.tbl")), map,
-                      RequiredTileset(game, tiles), SaveRule::ChangeSharedTiles, none, quiet);
+    const SaveMarks marks = PlanSaveMarks(ConversionPlan::Checked(game, Direction::MapToTiles, dir.File("index.tbl")),
+                                          map, RequiredTileset(game, tiles), SaveRule::ChangeSharedTiles, none, quiet);
     ASSERT_EQ(marks.Marked.size(), 2U);
     EXPECT_EQ(marks.CellsOf(5), (std::vector<CellAt>{{0, 0}, {1, 1}, {2, 0}}));
     EXPECT_EQ(MarkSentences(marks, marks.Marked[0]),

@@ -87,10 +87,7 @@ protected:
 
     QString Totals() const { return form->findChild<QLabel*>("ChangeTotals")->text(); }
 
-    std::uint32_t ShownPixel(int x, int y) const
-    {
-        return PixelColor(*form->MapImage->Picture().Bitmap(), x, y).Red;
-    }
+    std::uint32_t ShownPixel(int x, int y) const { return PixelColor(*form->MapImage->Picture().Bitmap(), x, y).Red; }
 
     std::string tiles = dir.File("tiles.bmp");
     std::string map = dir.File("map.bmp");
@@ -139,7 +136,8 @@ TEST_F(ChangesViewTest, AMapRewrittenInPlaceIsReadAgainWithZoomAndScrollKept)
     // With new tiles: the game's tileset has no free tile, so one cell's paint would be left out.
     form->PreviewNewTiles1->trigger();
     ASSERT_TRUE(MarksReady());
-    EXPECT_EQ(Totals(), "2 cells painted \u00b7 1 tile changes everywhere \u00b7 0 new tiles (0 free) \u00b7 1 left out");
+    EXPECT_EQ(Totals(),
+              "2 cells painted \u00b7 1 tile changes everywhere \u00b7 0 new tiles (0 free) \u00b7 1 left out");
     form->PreviewNewTiles1->trigger();
     ASSERT_TRUE(MarksReady());
 

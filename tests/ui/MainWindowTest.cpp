@@ -98,8 +98,8 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)
     EXPECT_TRUE(form->View1->menuAction()->isVisible());
     EXPECT_EQ(form->About->menu(), nullptr);
     EXPECT_EQ(Captions(form->View1->actions()),
-              (QStringList{"Boundboxes", "Show Changes (off: no map shown)", "Compare With Tileset...", "Preview With New Tiles", "Next Change",
-                           "Previous Change"}));
+              (QStringList{"Boundboxes", "Show Changes (off: no map shown)", "Compare With Tileset...",
+                           "Preview With New Tiles", "Next Change", "Previous Change"}));
     EXPECT_FALSE(form->Boundboxes1->isVisible());
 
     const QList<QAction*> file = form->File1->actions();
