@@ -164,6 +164,10 @@ TEST(TilesetSavePlan, ChangeSharedTilesKeepsTheLastPaintedCellAndOverrulesTheOth
     EXPECT_EQ(newTiles.Totals().TilesNeeded, 2);
     EXPECT_EQ(newTiles.Totals().FreeSlots, 3);
     EXPECT_EQ(newTiles.FilledSlots(), (std::vector<std::int32_t>{4, 6}));
+    EXPECT_EQ(NewTilesQuestion(newTiles, "index.tbl"),
+              "2 painted cells share a tile with cells painted differently or not at all. New Tiles gives them tiles "
+              "of their own: 2 new tiles are needed and 3 slots are free; the index table index.tbl is written too. "
+              "Change Shared Tiles changes their tiles everywhere they are shown.");
 }
 
 TEST(TilesetSavePlan, ATileChangedEverywhereAsksNothing)
