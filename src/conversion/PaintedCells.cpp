@@ -77,6 +77,18 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
     }
 }
 
+std::int64_t PaintedCells::ShownTile(std::size_t place) const
+{
+    const CellPair& p = pairs_[place];
+    return blocks_.InsideMap(p).Empty() ? -1 : blocks_.TileOf(p);
+}
+
+std::int32_t PaintedCells::TileNumber(std::int64_t tile) const
+{
+    const std::int64_t tileColumns = layout_.TileColumns();
+    return static_cast<std::int32_t>(tile / tileColumns * game_.TilesWidth + tile % tileColumns);
+}
+
 SaveReport PaintedCells::Finish()
 {
     if (!prepared_)
@@ -87,7 +99,8 @@ SaveReport PaintedCells::Finish()
     const std::vector<std::int64_t>& kept = policy_->Kept();
     changed_ = std::any_of(kept.begin(), kept.end(), [](std::int64_t k) { return k >= 0; });
     // A tile conflicts where painted cells differ inside the part its kept cell shows.
-    std::vector<bool> conflict(kept.size(), false);
+    std::vector<bool>& conflict = conflict_;
+    conflict.assign(kept.size(), false);
     for (std::size_t t = 0; t < kept.size() && betweenPainted_; ++t) {
         if (kept[t] < 0)
             continue;
@@ -95,15 +108,11 @@ SaveReport PaintedCells::Finish()
         conflict[t] = (betweenPainted_->Differing(t) & blocks_.BlocksOf(shown)) != 0;
     }
     std::vector<std::size_t> at(kept.size(), 0);  // conflicting tile -> its place in the report
-    const std::int64_t tileColumns = layout_.TileColumns();
     for (std::size_t t = 0; t < conflict.size(); ++t) {
         if (!conflict[t])
             continue;
         at[t] = report.Conflicts.size();
-        report.Conflicts.push_back(
-            TileConflict{static_cast<std::int32_t>(static_cast<std::int64_t>(t) / tileColumns * game_.TilesWidth +
-                                                   static_cast<std::int64_t>(t) % tileColumns),
-                         {}});
+        report.Conflicts.push_back(TileConflict{TileNumber(static_cast<std::int64_t>(t)), {}});
     }
     if (!report.Conflicts.empty())
         for (std::size_t k = 0; k < pairs_.Size(); ++k)

@@ -54,6 +54,17 @@ public:
     // Whether any tile took pixels of the map.
     bool TilesChanged() const { return changed_; }
 
+    // What Finish() settled, cell by cell, for a preview of the save: the walk's pairs,
+    // whether each was painted, each pair's tile (stacked index, -1 outside the map or
+    // the tileset), each tile's kept pair, and whether its painted cells conflict.
+    const CellPairs& Pairs() const { return pairs_; }
+    bool Painted(std::size_t place) const { return place < painted_.size() && painted_[place]; }
+    std::int64_t ShownTile(std::size_t place) const;
+    const std::vector<std::int64_t>& Kept() const { return policy_->Kept(); }
+    bool Conflicting(std::size_t tile) const { return tile < conflict_.size() && conflict_[tile]; }
+    // The tile number (row * TilesWidth + column) of a stacked index.
+    std::int32_t TileNumber(std::int64_t tile) const;
+
 private:
     void Prepare();
 
@@ -69,6 +80,7 @@ private:
     std::vector<bool> painted_;                      // per pair
     std::optional<BaseDifferences> fromBase_;        // over a base
     std::optional<CellDifferences> betweenPainted_;  // where some tile has two cells
+    std::vector<bool> conflict_;                     // per tile, after Finish()
     bool changed_ = false;
 };
 

@@ -31,6 +31,8 @@ public:
                MessageSink& messages);
     PaintedCells& Cells() { return *cells_; }
     SaveReport Finish(const std::string& tilesFile);
+    // Settles the tiles as Finish() does and writes nothing: what the save would do.
+    SaveReport Settle() { return cells_->Finish(); }
 
 private:
     const BaseTileset& base_;

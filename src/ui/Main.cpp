@@ -75,7 +75,8 @@ PictureSize SizeOf(const Picture& picture)
 
 TMainForm::TMainForm(UiServices& services, std::string iniFileName, QWidget* parent)
     : QMainWindow(parent), OpenDialog(TFileDialog::Kind::Open, services, this),
-      SaveDialog(TFileDialog::Kind::Save, services, this), services_(&services), iniFileName_(std::move(iniFileName))
+      SaveDialog(TFileDialog::Kind::Save, services, this), CompareDialog(TFileDialog::Kind::Open, services, this),
+      services_(&services), iniFileName_(std::move(iniFileName))
 {
     MainForm = this;
     CreateComponents();
@@ -191,6 +192,7 @@ void TMainForm::CreateComponents()
     shownFile_->setObjectName(QStringLiteral("ShownFile"));
     shownFile_->setTextFormat(Qt::PlainText);
     statusBar()->addPermanentWidget(shownFile_);
+    BuildChangesView();
     UpdateCommands();
     BuildRecentFiles();
 }
@@ -212,6 +214,7 @@ void TMainForm::FormCreate()
     UpdateCaption();
     UpdateStartHint();
     UpdateCommands();
+    RefreshMarks();
     if (settingsError)
         std::rethrow_exception(settingsError);
 }
@@ -294,6 +297,7 @@ void TMainForm::GameClick(QAction* sender)
     sender->setChecked(true);
     CurrentGame = Tag(sender);
     UpdateCaption();
+    RefreshMarks();
 }
 
 void TMainForm::ZoomClick(QAction* sender) { SetZoom(Tag(sender)); }
@@ -462,6 +466,7 @@ void TMainForm::OpenTileset(const std::string& fileName)
         RememberedFile(tilesetFiles_) = fileName;
         ShowFileName(fileName);
         NoteRecentFile(fileName, true);
+        FollowMapFile({});
         try {
             findings = TilesetLoadFindings(plan->Profile(), LookAtFile(fileName), plan->IndexFile());
         } catch (const Error&) {
@@ -469,6 +474,7 @@ void TMainForm::OpenTileset(const std::string& fileName)
         }
     }
     TellFindings(findings);
+    RefreshMarks();
 }
 
 void TMainForm::LoadMap1Click()
@@ -491,6 +497,8 @@ void TMainForm::OpenMap(const std::string& fileName)
     ShowFileName(fileName);
     NoteRecentFile(fileName, false);
     statusBar()->clearMessage();
+    FollowMapFile(fileName);
+    RefreshMarks();
 }
 
 bool TMainForm::RefuseProtectedFile(const std::string& fileName)
@@ -517,8 +525,10 @@ void TMainForm::SaveAsTileset1Click()
         BusyCursor busy;
         base = ExistingTileset(game, SaveDialog.FileName);
     }
-    if (SaveWithNewTiles(*plan, base, SaveDialog.FileName))
+    if (SaveWithNewTiles(*plan, base, SaveDialog.FileName)) {
+        RefreshMarks();
         return;
+    }
     SaveReport report;
     {
         BusyCursor busy;
@@ -528,6 +538,7 @@ void TMainForm::SaveAsTileset1Click()
     }
     RememberedFile(tilesetFiles_) = SaveDialog.FileName;
     NoteRecentFile(SaveDialog.FileName, true);
+    RefreshMarks();
     if (!report.Empty())
         services_->ShowSaveReport(this, ReportMessage(report), report.Conflicts.empty() ? "" : ReportCsv(report));
 }
@@ -547,9 +558,14 @@ void TMainForm::SaveAsMap1Click()
     RememberedFile(mapFiles_) = SaveDialog.FileName;
     ShowFileName(SaveDialog.FileName);
     NoteRecentFile(SaveDialog.FileName, false);
+    FollowMapFile(SaveDialog.FileName);
 }
 
-void TMainForm::Settings1Click() { EditSettings(); }
+void TMainForm::Settings1Click()
+{
+    EditSettings();
+    RefreshMarks();
+}
 
 void TMainForm::Exit1Click() { close(); }
 

@@ -5,6 +5,7 @@
 #include "conversion/Cancelled.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/PictureFit.h"
+#include "conversion/SaveMarks.h"
 #include "conversion/TileGrid.h"
 #include "platform/Errors.h"
 #include "platform/Raster.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -36,8 +38,13 @@ class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QWheelEvent;
+class QTimer;
 
 namespace tesselvar {
+
+class ChangesPanel;
+class MapFileWatch;
+class MarksWorker;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -68,6 +75,14 @@ public:
     QMenu* GameMenu = nullptr;
     QAction* N2 = nullptr;
     QAction* Settings1 = nullptr;
+    // The save's marks over the map (MainChanges.cpp).
+    QAction* ShowChanges1 = nullptr;
+    QAction* CompareWithTileset1 = nullptr;
+    QAction* PreviewNewTiles1 = nullptr;
+    QAction* NextChange1 = nullptr;
+    QAction* PreviousChange1 = nullptr;
+    ChangesPanel* ChangesPane = nullptr;
+    TFileDialog CompareDialog;
 
     // Handlers. The menus and keys run them through RunGuarded.
     void FormCreate();
@@ -81,8 +96,22 @@ public:
     void GameClick(QAction* sender);
     void ZoomClick(QAction* sender);
     void FormKeyPress(QChar key);
-    void Boundboxes1Click();  // MainBoundboxes.cpp
-    void AboutClick();        // MainAbout.cpp
+    void Boundboxes1Click();          // MainBoundboxes.cpp
+    void AboutClick();                // MainAbout.cpp
+    void ShowChanges1Click();         // MainChanges.cpp
+    void CompareWithTileset1Click();  // MainChanges.cpp
+    void GoToChange(bool backwards);  // MainChanges.cpp
+
+    // The marks of what Save As Tileset would do with the shown map, worked out again over
+    // the game's base (MainChanges.cpp); none while they are off or being worked out.
+    void RefreshMarks();
+    const std::shared_ptr<const SaveMarks>& Marks() const { return marks_; }
+    bool MarksRunning() const;
+    // The tileset the marks compare with: the one Compare With Tileset... chose for the
+    // game, else the one the game last loaded or saved; empty: none.
+    std::string MarksBaseFile();
+    // The map file followed on disk, read again when another program saves it (MainFollow.cpp).
+    const std::string& FollowedFile() const;
 
     // A picture named on the command line, dropped on the window or chosen from Recent
     // Files (MainOpenFile.cpp): opened as the current game's tileset when it has the
@@ -200,6 +229,15 @@ private:
     void TellFindings(const std::vector<LoadFinding>& findings);
     // The shown file's name, in the status bar.
     void ShowFileName(const std::string& fileName);
+    // The save's marks (MainChanges.cpp).
+    void BuildChangesView();
+    void MarksDone(std::shared_ptr<const SaveMarks> marks, const std::string& error);
+    void HoverAt(QPoint pixel);
+    void ChooseCell(CellAt cell);
+    void StopMarks();
+    // Following the map's file (MainFollow.cpp).
+    void FollowMapFile(const std::string& fileName);
+    void ReloadMap(const std::string& fileName);
     // Asks before a finding's file is destroyed; true to go on (nothing found, or Yes).
     template <class Finding>
     bool GoOn(const std::optional<Finding>& finding)
@@ -219,6 +257,17 @@ private:
     QLabel* shownFile_ = nullptr;
     bool working_ = false;
     bool cancelRequested_ = false;
+    // The save's marks and where they come from.
+    std::shared_ptr<const SaveMarks> marks_;
+    BaseTileset marksBase_;
+    std::map<std::string, std::string> compareFiles_;  // by game name
+    MarksWorker* marksWorker_ = nullptr;
+    QTimer* marksProgress_ = nullptr;
+    QLabel* totals_ = nullptr;
+    QLabel* underMouse_ = nullptr;
+    std::optional<CellAt> chosen_;
+    bool restartMarks_ = false;  // work stopped the marks: they start again after it
+    MapFileWatch* mapWatch_ = nullptr;
 };
 
 // The one main window.

@@ -17,6 +17,9 @@ TMainForm::Work::Work(TMainForm& form) : form_(form)
 {
     form_.working_ = true;
     form_.cancelRequested_ = false;
+    // The marks' own work waits: one piece of work at a time holds the progress bar.
+    form_.restartMarks_ = form_.MarksRunning();
+    form_.StopMarks();
     form_.MainMenu1->setEnabled(false);
     form_.zoomGroup_->setEnabled(false);
     form_.CancelButton->show();
@@ -33,6 +36,10 @@ TMainForm::Work::~Work()
     form_.working_ = false;
     form_.cancelRequested_ = false;
     form_.UpdateCommands();
+    if (form_.restartMarks_) {
+        form_.restartMarks_ = false;
+        form_.RefreshMarks();
+    }
 }
 
 void TMainForm::Pump()

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace tesselvar::test {
 namespace {
@@ -105,9 +108,9 @@ TEST_F(RealDisplayTest, SettingsAndFolderDialogsReachedByF10HaveTheirOwnTitles)
 
 TEST_F(RealDisplayTest, AboutBoxReachedFromTheKeyboardHasItsOwnTitle)
 {
-    // Alt opens File; right past Game Mode and Zoom stands the About command.
+    // Alt opens File; right past Game Mode, Zoom and View stands the About command.
     auto windows =
-        KeysThenWait("alt Right Right Right Return", main_, [](const auto& w) { return HasTitle(w, "About"); });
+        KeysThenWait("alt Right Right Right Right Return", main_, [](const auto& w) { return HasTitle(w, "About"); });
     const std::string about = Titled(windows, "About");
     ASSERT_FALSE(about.empty()) << Describe(windows);
     windows = KeysThenWait("Return", about, [](const auto& w) { return !HasTitle(w, "About"); });
@@ -149,6 +152,46 @@ TEST_F(RealDisplayTest, SaveAsMapOverTheTilesetAsksAndNoFromTheKeyboardKeepsIt)
             EXPECT_EQ(ReadBytes(tiles), ReadBytes(map));
         }
     }
+}
+
+TEST_F(RealDisplayTest, AMapFileAnotherProgramRewritesIsShownAgain)
+{
+    // Another program writes the shown map's file in place, then replaces it through a
+    // rename; each time what Save As Map then writes is the file's new picture.
+    const TempDir& folder = program_->Folder();
+    const auto picture = [](std::uint8_t red) {
+        Raster map = NewRaster(32, 24, 24);
+        FillRect(map, Rect{0, 0, 32, 24}, Rgb{red, 40, 60});
+        return map;
+    };
+    const auto shown = [&](const std::string& out) {
+        const auto gone = [](const std::vector<XWindow>& w) { return !HasTitle(w, "Save As"); };
+        // The window reads the file again once it has been quiet a moment: a few seconds is plenty.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        program_->Keys("ctrl+shift+s", main_);
+        EXPECT_TRUE(program_->WaitForTitle("Save As")) << Describe(program_->Windows());
+        program_->Type(out);
+        program_->Keys("Return");
+        program_->WaitFor(gone);
+        program_->WaitFor([&](const auto&) { return std::filesystem::exists(out); });
+        return PixelColor(LoadRaster(out), 5, 5).Red;
+    };
+    const std::string map = folder.File("map.bmp");
+    SaveRaster(picture(10), map);
+    program_->Keys("ctrl+shift+o", main_);
+    ASSERT_TRUE(program_->WaitForTitle("Open")) << Describe(program_->Windows());
+    program_->Type(map);
+    program_->Keys("Return");
+    program_->WaitFor([](const auto& w) { return !HasTitle(w, "Open"); });
+
+    // In place: the same file, truncated and written again.
+    SaveRaster(picture(120), folder.File("new.bmp"));
+    WriteBytes(map, ReadBytes(folder.File("new.bmp")));
+    EXPECT_EQ(shown(folder.File("seen1.bmp")), 120);
+    // The window now shows and follows seen1.bmp; the other program replaces it by a rename.
+    SaveRaster(picture(200), folder.File("seen1.tmp"));
+    std::filesystem::rename(folder.File("seen1.tmp"), folder.File("seen1.bmp"));
+    EXPECT_EQ(shown(folder.File("seen2.bmp")), 200);
 }
 
 }  // namespace

@@ -182,9 +182,9 @@ TEST_F(BoundboxesWindowTest, WithoutAPictureDrawsOnANewBitmapOfTheImageSize)
     EXPECT_EQ(view.pixel(39, 10) & 0xFFFFFF, WhiteRgb);
 }
 
-TEST_F(BoundboxesWindowTest, ViewMenuStaysHidden)
+TEST_F(BoundboxesWindowTest, BoundboxesEntryStaysHidden)
 {
-    EXPECT_FALSE(form->View1->menuAction()->isVisible());
+    EXPECT_FALSE(form->Boundboxes1->isVisible());
     EXPECT_TRUE(form->Boundboxes1->shortcut().isEmpty());
 }
 

@@ -94,9 +94,13 @@ TEST_F(MainWindowTest, MenusHaveTheirCaptionsOrderAndChecks)
     QStringList bar = Captions(form->MainMenu1->actions());
     EXPECT_EQ(bar, (QStringList{"File", "Game Mode", "Zoom", "View", "About"}));
     EXPECT_TRUE(form->File1->menuAction()->isVisible());
-    EXPECT_FALSE(form->View1->menuAction()->isVisible());
+    // The View menu holds the save's marks; its bound box entry stays out of reach.
+    EXPECT_TRUE(form->View1->menuAction()->isVisible());
     EXPECT_EQ(form->About->menu(), nullptr);
-    EXPECT_EQ(Captions(form->View1->actions()), QStringList{"Boundboxes"});
+    EXPECT_EQ(Captions(form->View1->actions()),
+              (QStringList{"Boundboxes", "Show Changes (off: no map shown)", "Compare With Tileset...",
+                           "Preview With New Tiles", "Next Change", "Previous Change"}));
+    EXPECT_FALSE(form->Boundboxes1->isVisible());
 
     const QList<QAction*> file = form->File1->actions();
     EXPECT_EQ(Captions(file), (QStringList{"Load Tileset...", "Load Map...", "Save As Tileset...", "Save As Map...",
