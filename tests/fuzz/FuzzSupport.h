@@ -22,8 +22,8 @@ namespace tesselvar::fuzz {
 inline InputLimits LoweredLimits()
 {
     InputLimits limits;
-    limits.rleBytesPerFileByte = 64;
-    limits.rleRasterFloor = 64 * 1024;
+    limits.rleBytesPerFileByte = 16;
+    limits.rleRasterFloor = 16 * 1024;
     limits.rleChunkBytes = 300;  // just over the longest command
     limits.settingsFileBytes = 256 * 1024;
     limits.bmpRowsPerRead = 3;
