@@ -4,9 +4,11 @@
 #include "conversion/IndexTable.h"
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/IniFile.h"
 #include "platform/ProgramPath.h"
 #include "platform/Utf8Path.h"
 #include "profiles/Profiles.h"
+#include "profiles/SettingsFindings.h"
 #include "profiles/SettingsPlace.h"
 
 #include <cstdio>
@@ -35,21 +37,27 @@ std::vector<TGameInfo> LoadGames(const CliOptions& options)
     const std::filesystem::path path = PathFromUtf8(file);
     if (!options.settingsFile.empty() && !std::filesystem::exists(path, ec))
         throw Error("Settings file not found: " + file);
-    return LoadProfiles(file);
+    std::vector<TGameInfo> games = LoadProfiles(file);
+    // Without games the findings are the "lists no game" error's detail instead.
+    if (!games.empty())
+        for (const std::string& finding : SettingsFindings(IniFile(file)))
+            std::fprintf(stderr, "warning: the settings file %s: %s\n", file.c_str(), finding.c_str());
+    return games;
 }
 
 const TGameInfo& FindGame(const std::vector<TGameInfo>& games, const std::string& name, const CliOptions& options)
 {
     if (const TGameInfo* game = FindProfile(games, name))
         return *game;
-    throw Error("No game named \"" + name + "\" in " + SettingsFile(options));
+    const std::string file = SettingsFile(options);
+    throw Error("No game named \"" + name + "\" in " + file, UnlistedGameDetail(IniFile(file), name));
 }
 
 ConversionPlan PlanFromOptions(const CliOptions& options, Direction direction, bool indexMadeAnew)
 {
     const std::vector<TGameInfo> games = LoadGames(options);
     if (games.empty())
-        throw Error(NoGameMessage(SettingsFile(options)));
+        throw Error(NoGameMessage(SettingsFile(options)), SettingsFileDetail(SettingsFile(options)));
     const TGameInfo& game = options.game.empty() ? games.front() : FindGame(games, options.game, options);
     std::optional<ConversionPlan> plan = PlanConversion(game, direction);
     if (!plan && indexMadeAnew)

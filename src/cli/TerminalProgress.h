@@ -42,6 +42,7 @@ private:
 class OutOfTilesCount final : public MessageSink {
 public:
     void ShowMessage(const std::string&) override { ++count_; }
+    void ShowMessages(const std::string&, std::uint64_t count) override { count_ += static_cast<std::int64_t>(count); }
     // Prints "Error!" and how many cells went past the tileset, if the walk said so.
     void Report(const TGameInfo& game, std::FILE* out) const;
 

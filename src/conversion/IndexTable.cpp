@@ -2,8 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/Files.h"
+#include "platform/Limits.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tesselvar {
 
@@ -27,6 +29,51 @@ std::string IndexTablePath(const TGameInfo& game)
     return path;
 }
 
+namespace {
+
+// Reads the first table.Rows entries of each of the first table.Columns columns (fewer
+// where the table ends): runs lying close together in one read of a block, the entries
+// picked from it, so that the reads grow with the bytes, not with the columns.
+void ReadColumnParts(FileReader& file, IndexTable& table, std::uint64_t entries, std::uint64_t height,
+                     std::uint64_t entrySize)
+{
+    const auto columns = static_cast<std::uint64_t>(table.Columns);
+    const auto held = static_cast<std::uint64_t>(table.Rows);
+    const auto offset = [&](std::uint64_t mx) { return mx * height * entrySize; };
+    const auto bytes = [&](std::uint64_t mx) { return std::min(held, entries - mx * height) * entrySize; };
+    std::uint64_t count = 0;
+    for (std::uint64_t mx = 0; mx < columns; ++mx)
+        count += bytes(mx);
+    table.Bytes.resize(static_cast<std::size_t>(count));
+    const std::uint64_t blockBytes = CurrentLimits().indexBlockBytes;
+    const std::uint64_t gapBytes = CurrentLimits().indexGapBytes;
+    std::vector<std::uint8_t> block;
+    std::uint8_t* out = table.Bytes.data();
+    for (std::uint64_t mx = 0; mx < columns;) {
+        const std::uint64_t start = offset(mx);
+        std::uint64_t end = start + bytes(mx);
+        std::uint64_t next = mx + 1;
+        for (; next < columns && offset(next) - end <= gapBytes && offset(next) + bytes(next) - start <= blockBytes;
+             ++next)
+            end = offset(next) + bytes(next);
+        ++table.Reads;
+        if (next == mx + 1) {
+            file.ReadAt(start, out, static_cast<std::size_t>(end - start));
+            out += end - start;
+            mx = next;
+            continue;
+        }
+        block.resize(static_cast<std::size_t>(end - start));
+        file.ReadAt(start, block.data(), block.size());
+        for (; mx < next; ++mx) {
+            std::memcpy(out, block.data() + (offset(mx) - start), static_cast<std::size_t>(bytes(mx)));
+            out += bytes(mx);
+        }
+    }
+}
+
+}  // namespace
+
 IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns, std::int64_t rows)
 {
     return WithOutOfMemoryError([&] {
@@ -47,18 +94,9 @@ IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, st
                 const std::uint64_t count = std::min(entries, columnsHeld * height);
                 table.Bytes.resize(static_cast<std::size_t>(count * entrySize));
                 file.ReadAt(0, table.Bytes.data(), table.Bytes.size());
+                table.Reads = 1;
             } else {
-                std::uint64_t count = 0;
-                for (std::uint64_t mx = 0; mx < columnsHeld; ++mx)
-                    count += std::min(held, entries - mx * height);
-                table.Bytes.resize(static_cast<std::size_t>(count * entrySize));
-                std::uint8_t* out = table.Bytes.data();
-                for (std::uint64_t mx = 0; mx < columnsHeld; ++mx) {
-                    const std::size_t bytes =
-                        static_cast<std::size_t>(std::min(held, entries - mx * height) * entrySize);
-                    file.ReadAt(mx * height * entrySize, out, bytes);
-                    out += bytes;
-                }
+                ReadColumnParts(file, table, entries, height, entrySize);
             }
         }
         file.Close();

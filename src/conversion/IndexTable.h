@@ -37,12 +37,14 @@ struct IndexTable {
     std::uint64_t TableSize = 0;
     std::int64_t Columns = 0;
     std::int64_t Rows = 0;
+    std::uint64_t Reads = 0;  // the file reads that filled Bytes
     IndexTableView View() const { return {Bytes.data(), TableSize, Columns, Rows}; }
 };
 
 // Reads of the index table only the entries of the first `columns` map columns and,
-// in each, of the first `rows` cells: one read when the columns are whole, else one
-// per column. Entries of other cells cannot name a copy that changes a pixel; they
+// in each, of the first `rows` cells: one read when the columns are whole, else reads
+// of blocks of the limits' size over runs that lie close together, the entries picked
+// from them. Entries of other cells cannot name a copy that changes a pixel; they
 // are never read, so a huge table costs no more than its useful part.
 // File errors as InOutError.
 IndexTable ReadIndexTable(const std::string& fileName, const TGameInfo& game, std::int64_t columns, std::int64_t rows);

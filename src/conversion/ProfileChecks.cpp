@@ -58,6 +58,13 @@ void CheckProfile(const TGameInfo& game, Direction direction, bool indexed)
     }
 }
 
+std::string ZeroTilesWidthDetail(const TGameInfo& game)
+{
+    return "The game profile \"" + game.Name +
+           "\" has TilesWidth 0; the index table's tile numbers are placed by dividing by it, so it must be at "
+           "least 1";
+}
+
 std::int64_t CellsPastTileset(const TGameInfo& game)
 {
     const std::int64_t cells = std::int64_t{std::max(game.MapWidth, 0)} * std::max(game.MapHeight, 0);

@@ -18,6 +18,10 @@ enum class Direction { TilesToMap, MapToTiles };
 // table never reads TilesHeight, and the sequential conversions never read IndexSize.
 void CheckProfile(const TGameInfo& game, Direction direction, bool indexed);
 
+// The detail line of the "Division by zero" a TilesWidth of 0 gives the indexed walk:
+// the profile and the key.
+std::string ZeroTilesWidthDetail(const TGameInfo& game);
+
 // How many cells of the sequential walk take a tile number past the tileset's last tile.
 std::int64_t CellsPastTileset(const TGameInfo& game);
 

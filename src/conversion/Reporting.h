@@ -28,12 +28,19 @@ public:
     virtual ~MessageSink() = default;
     // A plain modal message with one OK button; returns when it is closed.
     virtual void ShowMessage(const std::string& text) = 0;
+    // Exactly what count calls of ShowMessage(text) do; sinks override it to do it at once.
+    virtual void ShowMessages(const std::string& text, std::uint64_t count)
+    {
+        for (; count > 0; --count)
+            ShowMessage(text);
+    }
 };
 
 // For callers that want no messages (the indexed walk never says "Error!").
 class NoMessages final : public MessageSink {
 public:
     void ShowMessage(const std::string&) override {}
+    void ShowMessages(const std::string&, std::uint64_t) override {}
 };
 
 // For callers that want no progress.

@@ -1,8 +1,8 @@
 #include "conversion/StreamedConversions.h"
 
-#include "conversion/CellPairs.h"
 #include "conversion/MapSources.h"
 #include "conversion/PaintedCells.h"
+#include "conversion/RowPairs.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/TileGrid.h"
 #include "conversion/TilesetCut.h"
@@ -20,17 +20,18 @@ namespace {
 
 // Whether every cell of the row takes a whole tile, so that its band (as wide as
 // the profile's map) needs no clearing first.
-bool CoveredWhole(const TGameInfo& game, const CellPairs& pairs, std::int32_t row, const Raster& tiles)
+bool CoveredWhole(const ConversionPlan& plan, const MapSources& sources, std::int32_t row)
 {
-    const CellPairs::Places places = pairs.InRow(row);
-    if (places.size() != static_cast<std::size_t>(std::max(game.MapWidth, 0)))
-        return false;
+    const TGameInfo& game = plan.Profile();
+    const Raster& tiles = RasterOf(sources.tilesPicture);
     const std::int64_t size = game.TileSize;
-    return std::all_of(places.begin(), places.end(), [&](std::size_t k) {
-        const CellPair& p = pairs[k];
-        return p.tileColumn >= 0 && p.tileRow >= 0 && (p.tileColumn + 1) * size <= tiles.Width &&
-               (p.tileRow + 1) * size <= tiles.Height;
-    });
+    std::int64_t whole = 0;
+    PairsInRow(plan, sources.index.View(), sources.reach, row,
+               [&](std::int32_t, std::int32_t, std::int32_t tx, std::int32_t ty) {
+                   if (tx >= 0 && ty >= 0 && (tx + 1) * size <= tiles.Width && (ty + 1) * size <= tiles.Height)
+                       ++whole;
+               });
+    return whole == std::max(game.MapWidth, 0);
 }
 
 // Gives the cells (PaintedCells or a TilesetSavePlanner) the map file's rows, a row
@@ -73,15 +74,11 @@ bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, 
         const TGameInfo& profile = plan.Profile();
         MapSources sources = LoadMapSources(plan, tilesFile);
         const Raster& tiles = RasterOf(sources.tilesPicture);
-        IndexTable& index = sources.index;
-        CellPairs pairs;
-        pairs.Reserve(MostPairs(plan, index, sources.reach));
+        // The walk once for its messages and errors, in their order; each band makes its own pairs.
         NoProgress walkProgress;
         Walk(
-            plan, index, sources.reach, walkProgress, messages,
-            [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { pairs.Add(mx, my, tx, ty); },
-            [] {});
-        std::vector<std::uint8_t>().swap(index.Bytes);
+            plan, sources.index, sources.reach, walkProgress, messages,
+            [](std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}, [] {});
         const Raster format = CompatibleFormat(tiles, MapPixelsWide(profile), MapPixelsHigh(profile));
         if (format.Empty())
             return false;
@@ -96,12 +93,12 @@ bool StreamTilesToMap(const ConversionPlan& plan, const std::string& tilesFile, 
             for (std::int32_t i = 0; i < rows; ++i) {
                 const std::int32_t row = writer->TopDown() ? i : rows - 1 - i;
                 const std::int32_t height = std::min(size, format.Height - row * size);
-                if (i != 0 && !CoveredWhole(profile, pairs, row, tiles))
+                if (i != 0 && !CoveredWhole(plan, sources, row))
                     std::fill(band.Pixels.begin(), band.Pixels.end(), std::uint8_t{0});
-                for (const std::size_t k : pairs.InRow(row)) {
-                    const CellPair& p = pairs[k];
-                    CopySquare(profile, tiles, p.tileColumn, p.tileRow, band, p.mapColumn, 0);
-                }
+                PairsInRow(plan, sources.index.View(), sources.reach, row,
+                           [&](std::int32_t mx, std::int32_t, std::int32_t tx, std::int32_t ty) {
+                               CopySquare(profile, tiles, tx, ty, band, mx, 0);
+                           });
                 writer->WriteRows(band, 0, height);
                 progress.StepIt();
             }

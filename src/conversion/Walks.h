@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace tesselvar {
 
@@ -93,7 +94,7 @@ void IndexedWalk(const TGameInfo& game, const IndexTableView& table, const CopyR
     if (entries == 0)
         return;
     if (game.TilesWidth == 0)
-        throw Error(Messages::DivisionByZero);  // what placing the first entry raises
+        throw Error(Messages::DivisionByZero, ZeroTilesWidthDetail(game));  // what placing the first entry raises
     const std::uint64_t complete = entries / height;
     const std::uint64_t columns =
         std::min(static_cast<std::uint64_t>(std::max<std::int64_t>(table.Columns, 0)), (entries + height - 1) / height);
@@ -159,8 +160,10 @@ public:
     std::int32_t TileRow() const { return static_cast<std::int32_t>(walked_ / width_); }
 
     // Walks on to `count` cells walked (count >= Walked()), reporting the completions
-    // (columnsDone(n), n >= 1) and messages (outOfTiles()) of the cells passed, in order.
-    // False where the walk ends on the way.
+    // (columnsDone(n), n >= 1) and messages of the cells passed, in order. The messages
+    // that no completion separates come in one call, outOfTiles(n) (n >= 1), or one
+    // outOfTiles() each where it takes no count: their number is worked out, not
+    // stepped through. False where the walk ends on the way.
     template <typename ColumnsFn, typename OutOfTilesFn>
     bool WalkTo(std::int64_t count, ColumnsFn&& columnsDone, OutOfTilesFn&& outOfTiles)
     {
@@ -173,8 +176,17 @@ public:
             CompleteTo(wrap - 1, columnsDone);
             if (wrap == end_)
                 return false;
-            outOfTiles();
-            CompleteTo(wrap, columnsDone);
+            // This message and the next ones up to the next completion, which comes after them.
+            const std::int64_t completion = (wrap + height_ - 1) / height_ * height_;
+            const std::int64_t last = std::min({count, completion, end_ - 1});
+            const std::int64_t messages = (last - wrap) / width_ + 1;
+            if constexpr (std::is_invocable_v<OutOfTilesFn, std::uint64_t>) {
+                outOfTiles(static_cast<std::uint64_t>(messages));
+            } else {
+                for (std::int64_t m = 0; m < messages; ++m)
+                    outOfTiles();
+            }
+            CompleteTo(wrap + (messages - 1) * width_, columnsDone);
         }
         return true;
     }
@@ -265,7 +277,8 @@ inline const char* const OutOfTilesMessage = "Error!";
 // The walk of a conversion: the indexed walk over index (read from the plan's index
 // table) for an indexed plan, else the sequential walk, each passing over pairs
 // outside reach that copy nothing. The progress display steps once per completed
-// map column; before each "Error!" the copies gathered so far are made (flush).
+// map column; before each run of "Error!" messages the copies gathered so far are made
+// (flush), and the run goes to the sink in one ShowMessages call.
 template <typename PairFn, typename FlushFn>
 void Walk(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach, ProgressDisplay& progress,
           MessageSink& messages, PairFn&& pair, FlushFn&& flush)
@@ -278,9 +291,9 @@ void Walk(const ConversionPlan& plan, const IndexTable& index, const CopyReach& 
         IndexedWalk(profile, index.View(), reach, pair, columnsDone);
         return;
     }
-    SequentialWalk(profile, reach, pair, columnsDone, [&] {
+    SequentialWalk(profile, reach, pair, columnsDone, [&](std::uint64_t count) {
         flush();
-        messages.ShowMessage(OutOfTilesMessage);
+        messages.ShowMessages(OutOfTilesMessage, count);
     });
 }
 

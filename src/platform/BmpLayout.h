@@ -76,10 +76,13 @@ public:
     // Writes the next row (stride bytes) into row. Raises "Stream read error" when
     // the source gives fewer bytes than it was said to hold.
     void DecodeRow(std::uint8_t* row);
+    // Passes over the next count rows without a row to decode into: the rows the data
+    // never reaches, or a delta passes over, in one step.
+    void SkipRows(std::int64_t count);
 
 private:
     void Fill(std::size_t wanted);  // at least wanted bytes buffered, or all that is left
-    void Step(std::uint8_t* row);   // one command of the data, its pixels into row
+    void Step(std::uint8_t* row);   // one command of the data, its pixels into row (none when null)
 
     ByteSource& source_;
     std::uint64_t unread_;  // data bytes still in the source

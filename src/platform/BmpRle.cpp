@@ -29,6 +29,21 @@ void RleDecoder::DecodeRow(std::uint8_t* row)
     ++next_;
 }
 
+void RleDecoder::SkipRows(std::int64_t count)
+{
+    const std::int64_t target = next_ + std::max<std::int64_t>(count, 0);
+    while (next_ < target) {
+        if (finished_ || r_ > next_) {
+            // Rows the data does not reach, or that a delta passed over: nothing to decode.
+            next_ = finished_ ? target : std::min(r_, target);
+            continue;
+        }
+        while (!finished_ && r_ == next_)
+            Step(nullptr);
+        ++next_;
+    }
+}
+
 void RleDecoder::Fill(std::size_t wanted)
 {
     if (end_ - position_ >= wanted || unread_ == 0)
@@ -57,22 +72,27 @@ void RleDecoder::Step(std::uint8_t* row)
     const std::uint8_t value = data[1];
     std::size_t p = 2;
     const auto put = [&](int index) {
-        if (x_ < width_)
+        if (row && x_ < width_)
             SetIndex(row, static_cast<std::int32_t>(x_), bits_, index);
         ++x_;
     };
     if (count > 0) {
         if (bits_ == 8 && x_ < width_) {
             const std::int64_t fill = std::min<std::int64_t>(count, width_ - x_);
-            std::memset(row + x_, value, static_cast<std::size_t>(fill));
+            if (row)
+                std::memset(row + x_, value, static_cast<std::size_t>(fill));
             x_ += count;
         } else if (bits_ == 8) {
             x_ += count;
         } else {
-            for (int i = 0; i < count && x_ < width_; ++i)
-                put((i & 1) ? (value & 0x0F) : (value >> 4));
-            if (x_ >= width_)
-                x_ += count;  // the rest of the run falls beyond the row
+            if (!row) {
+                x_ += count;
+            } else {
+                for (int i = 0; i < count && x_ < width_; ++i)
+                    put((i & 1) ? (value & 0x0F) : (value >> 4));
+                if (x_ >= width_)
+                    x_ += count;  // the rest of the run falls beyond the row
+            }
         }
     } else if (value == 0) {  // end of line
         x_ = 0;
@@ -90,7 +110,9 @@ void RleDecoder::Step(std::uint8_t* row)
     } else {  // absolute run of `value` pixels, padded to a whole word
         const std::size_t bytes = bits_ == 8 ? value : (value + 1u) / 2;
         const std::size_t available = std::min(bytes, n - p);
-        if (bits_ == 8) {
+        if (!row) {
+            x_ += value;
+        } else if (bits_ == 8) {
             for (std::size_t i = 0; i < available; ++i)
                 put(data[p + i]);
         } else {

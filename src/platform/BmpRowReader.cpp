@@ -92,11 +92,8 @@ public:
             seek_ = seek_ || skip > 0;
             return;
         }
-        scratch_.resize(format_.Stride);
-        for (std::int64_t i = 0; i < skip; ++i) {
-            rle_->DecodeRow(scratch_.data());
-            ++index_;
-        }
+        rle_->SkipRows(skip);
+        index_ += skip;
     }
 
 private:
@@ -105,7 +102,6 @@ private:
     Raster format_;
     bmp::BmpLayout layout_;
     std::optional<bmp::RleDecoder> rle_;
-    std::vector<std::uint8_t> scratch_;  // RLE rows passed over
     std::vector<ByteSource::ReadSpan> spans_;
     std::int64_t index_ = 0;  // rows given or passed over, in file order
     bool seek_ = false;       // rows were passed over: the next read seeks

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Limits.h"
 #include "platform/SystemCauses.h"
+#include "platform/TextEncoding.h"
 #include "platform/Utf8Path.h"
 
 #include <algorithm>
@@ -115,10 +116,18 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName))
         readError_ = ErrorCode::AccessDenied;
         return;
     }
-    Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    Load(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-IniFile::IniFile(std::string fileName, std::string_view text) : fileName_(std::move(fileName)) { Parse(text); }
+IniFile::IniFile(std::string fileName, std::string_view text) : fileName_(std::move(fileName)) { Load(text); }
+
+void IniFile::Load(std::string_view bytes)
+{
+    DecodedText decoded = DecodeText(bytes);
+    encoding_ = decoded.encoding;
+    oddByte_ = std::move(decoded.oddByte);
+    Parse(decoded.text);
+}
 
 void IniFile::Parse(std::string_view text)
 {
@@ -193,6 +202,28 @@ std::size_t IniFile::ListKeys(std::string_view sectionName, char* buffer, std::s
     if (cut)
         return size >= 2 ? size - 2 : 0;
     return used;
+}
+
+std::vector<std::string> IniFile::KeyNames(std::string_view sectionName) const
+{
+    std::vector<std::string> names;
+    if (const Section* section = FindSection(sectionName))
+        for (std::size_t i = 1; i < section->lines.size(); ++i) {
+            const ParsedLine parsed = ParseLine(section->lines[i].text);
+            if (parsed.kind == LineKind::Key)
+                names.emplace_back(parsed.name);
+        }
+    return names;
+}
+
+bool IniFile::HasLoneCarriageReturns() const
+{
+    const auto lone = [](const Line& line) { return Content(line.text).find('\r') != std::string_view::npos; };
+    if (std::any_of(preamble_.begin(), preamble_.end(), lone))
+        return true;
+    return std::any_of(sections_.begin(), sections_.end(), [&](const Section& section) {
+        return std::any_of(section.lines.begin(), section.lines.end(), lone);
+    });
 }
 
 std::string IniFile::ReadString(std::string_view sectionName, std::string_view key, std::string_view defaultValue) const
@@ -322,7 +353,7 @@ void IniFile::RenameSection(std::string_view sectionName, std::string_view newSe
 
 void IniFile::Reparse()
 {
-    const std::string text = Text();
+    const std::string text = Utf8Text();
     const std::string newLine = newLine_;
     preamble_.clear();
     sections_.clear();
@@ -332,7 +363,9 @@ void IniFile::Reparse()
     modified_ = true;
 }
 
-std::string IniFile::Text() const
+std::string IniFile::Text() const { return EncodeText(Utf8Text(), encoding_, oddByte_); }
+
+std::string IniFile::Utf8Text() const
 {
     std::size_t total = 0;
     for (const Line& line : preamble_)

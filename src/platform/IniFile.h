@@ -1,7 +1,11 @@
 // A Windows INI file held in memory: key listings, value reads and value
 // writes with the Windows profile-function rules. Writes change the text in
-// memory; Save() stores the whole file once, by replacing it.
+// memory; Save() stores the whole file once, by replacing it. A file that begins
+// with a UTF-16 byte-order mark is read as UTF-16, as Windows reads it, worked on
+// as UTF-8 and stored back as UTF-16 (platform/TextEncoding.h).
 #pragma once
+
+#include "platform/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,13 @@ public:
     // bytes written before the final zero byte (size - 2 when the list was cut).
     std::size_t ListKeys(std::string_view section, char* buffer, std::size_t size) const;
 
+    // The names of every key line of a section, in line order, whole (no listing limit).
+    std::vector<std::string> KeyNames(std::string_view section) const;
+
+    // True when a line holds a CR that does not end it: lines ended by CR alone read
+    // as one line.
+    bool HasLoneCarriageReturns() const;
+
     // The value of a key, without enclosing quotes and cut to IniMaxValueLength;
     // defaultValue (trailing blanks removed) when the section or key is missing.
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
@@ -73,8 +84,11 @@ public:
     // before it replaces the file: false leaves the file as it is, and Save() false.
     bool Save(const std::function<bool()>& stillCurrent = {});
 
-    // The whole text, as Save() would store it.
+    // The whole text, as Save() would store it (in the file's own encoding).
     std::string Text() const;
+
+    // The encoding the text came in and is stored in.
+    TextEncoding Encoding() const { return encoding_; }
 
 private:
     struct Line {
@@ -87,7 +101,9 @@ private:
         std::size_t lastKeyLine = 0;                        // the header when the section has no key
     };
 
+    void Load(std::string_view bytes);  // decodes, then parses
     void Parse(std::string_view text);
+    std::string Utf8Text() const;
     void Reparse();  // indexes again after lines were removed
     const Section* FindSection(std::string_view name) const;
     Section* FindSection(std::string_view name);
@@ -99,6 +115,8 @@ private:
     bool modified_ = false;
     std::string newLine_ = "\r\n";  // the line end added lines take
     int readError_ = 0;             // the file exists but could not be read
+    TextEncoding encoding_ = TextEncoding::Bytes;
+    std::string oddByte_;  // a UTF-16 file's odd last byte
 };
 
 // Splits a key listing into its names, up to the first empty name.

@@ -26,6 +26,11 @@ struct InputLimits {
     // Pairs reserved before a walk: a profile that claims a huge map costs memory only
     // as its pairs come, past this many.
     std::uint64_t reservedPairs = std::uint64_t{1} << 24;
+    // The index table's useful entries, when its columns are held only in part, are read
+    // in blocks of at most this many bytes and picked from them; a run of entries further
+    // than indexGapBytes from the last one begins a block of its own.
+    std::size_t indexBlockBytes = std::size_t{1} << 20;
+    std::size_t indexGapBytes = 4096;
     // Pairs gathered before tiles-to-map in memory makes their copies, row of cells by row.
     std::size_t copyBatchPairs = std::size_t{1} << 16;
     // Rows of a BMP file written in one gathered call: bounds the list of pieces kept for

@@ -139,6 +139,8 @@ public:
     void SkipRows(std::int32_t count)
     {
         const std::int32_t skip = std::clamp(count, 0, format_.Height - next_);
+        if (skip == 0)
+            return;
         if (!whole_.empty()) {
             next_ += skip;
             return;

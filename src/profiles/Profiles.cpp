@@ -21,6 +21,15 @@ std::string Cut(std::string text, std::size_t length)
 
 }  // namespace
 
+bool OpensGamesSection(std::string_view name)
+{
+    constexpr std::string_view blanks = " \t\r\v\f";
+    const auto first = name.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return false;
+    return AsciiEqualNoCase(name.substr(first, name.find_last_not_of(blanks) - first + 1), GamesSection);
+}
+
 std::vector<std::string> ListProfileNames(const IniFile& ini)
 {
     std::vector<char> buffer(IniListingBufferSize);
@@ -96,7 +105,7 @@ void WriteProfile(IniFile& ini, const TGameInfo& game)
 
 void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys, const TGameInfo* loaded)
 {
-    if (AsciiEqualNoCase(game.Name, GamesSection))
+    if (OpensGamesSection(game.Name))
         return;
     const auto put = [&](const char* key, const std::string& text, bool changed) {
         if (allKeys || changed || !ini.HasKey(game.Name, key))
@@ -192,7 +201,7 @@ void RemoveProfile(IniFile& ini, const EditPlan& plan, const std::string& name)
     if (plan.KeptName(name))
         return;
     ini.DeleteKey(GamesSection, name);
-    if (!AsciiEqualNoCase(name, GamesSection))
+    if (!OpensGamesSection(name))
         ini.DeleteSection(name);
 }
 
@@ -200,8 +209,7 @@ void RemoveProfile(IniFile& ini, const EditPlan& plan, const std::string& name)
 // the file still lists the old name for it alone and not yet the new one.
 bool RenameInPlace(IniFile& ini, const EditPlan& plan, const std::string& from, const std::string& to)
 {
-    if (plan.KeptName(from) || !Lists(ini, from) || Lists(ini, to) || AsciiEqualNoCase(from, GamesSection) ||
-        AsciiEqualNoCase(to, GamesSection))
+    if (plan.KeptName(from) || !Lists(ini, from) || Lists(ini, to) || OpensGamesSection(from) || OpensGamesSection(to))
         return false;
     ini.RenameKey(GamesSection, from, to);
     ini.RenameSection(from, to);

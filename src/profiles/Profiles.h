@@ -14,6 +14,10 @@ namespace tesselvar {
 
 inline constexpr const char* GamesSection = "Games";
 
+// Whether a section of this name is section Games: the INI syntax trims the blanks
+// around a section's name, and compares it without regard to ASCII letter case.
+bool OpensGamesSection(std::string_view name);
+
 // The names of section Games as the 8192-byte key listing delivers them, each cut to 50 bytes.
 std::vector<std::string> ListProfileNames(const IniFile& ini);
 
@@ -35,7 +39,7 @@ const TGameInfo* FindProfile(const std::vector<TGameInfo>& games, std::string_vi
 
 // Writes a profile's seven keys into its own section: every key (allKeys), those the
 // section lacks, and, when loaded is given, those whose value differs from it. A profile
-// named like section Games has no section of its own (its keys would read as profiles
+// whose section would be section Games (OpensGamesSection) has no section of its own (its keys would read as profiles
 // there): nothing is written for it.
 void WriteProfileKeys(IniFile& ini, const TGameInfo& game, bool allKeys, const TGameInfo* loaded = nullptr);
 

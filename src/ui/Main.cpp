@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/Version.h"
 #include "profiles/GameTable.h"
+#include "profiles/SettingsFindings.h"
 #include "ui/BusyCursor.h"
 #include "ui/UserPreferences.h"
 
@@ -56,6 +57,11 @@ public:
             return;
         shown_ = true;
         services_.ShowMessage(owner_, text + "\r\n" + OutOfTilesCause(game_));
+    }
+    void ShowMessages(const std::string& text, std::uint64_t count) override
+    {
+        if (count > 0)
+            ShowMessage(text);
     }
 
 private:
@@ -365,7 +371,8 @@ bool TMainForm::RequireProfile()
 {
     if (CurrentProfile())
         return true;
-    services_->ShowMessage(this, NoGameMessage(iniFileName_));
+    const std::string detail = SettingsFileDetail(iniFileName_);
+    services_->ShowMessage(this, NoGameMessage(iniFileName_) + (detail.empty() ? "" : "\r\n" + detail));
     return false;
 }
 

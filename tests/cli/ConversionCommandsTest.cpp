@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -249,6 +250,59 @@ TEST(ConversionCommands, SettingsWithoutProfilesIsAFailure)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "The settings file " + w.settings + " lists no game.\n");
     EXPECT_FALSE(fs::exists(w.File("map.bmp")));
+}
+
+// Settings files that read otherwise than they look: UTF-16 is read as Windows reads
+// it; the rest say what is wrong, on the error's second line.
+TEST(ConversionCommands, OddSettingsFilesAreReadOrExplained)
+{
+    Workspace w;
+    SaveRaster(TilesetRaster(8, 2, 2, Tile), w.File("tiles.bmp"));
+    const std::string plain = "[Games]\r\nPlain=x\r\n[Plain]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\n"
+                              "TilesWidth=2\r\nTilesHeight=2\r\nIndexTable=0\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : plain)
+        utf16 += std::string{c, '\0'};
+    std::string many = "[Games]\r\n";
+    for (int i = 0; i < 10000; ++i)
+        many += "G" + std::to_string(10000 + i).substr(1) + "=x\r\n";
+    WriteIndexTable(GameFolder(w), {1, 0, 1, 0});
+    const std::string zero = "[Games]\r\nZero=" + GameFolder(w) +
+                             "\r\n[Zero]\r\nTileSize=4\r\nMapWidth=2\r\nMapHeight=2\r\nTilesWidth=0\r\nIndexSize=1\r\n";
+    std::string cr = plain;
+    std::replace(cr.begin(), cr.end(), '\n', '\r');
+    cr.erase(std::unique(cr.begin(), cr.end(), [](char a, char b) { return a == '\r' && b == '\r'; }), cr.end());
+    struct Case {
+        const char* name;
+        std::string settings;
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;  // the error on standard error (after any warning)
+        std::string why;  // and what it says further on
+    } const cases[] = {
+        {"UTF-16", utf16, {}, 0, "", ""},
+        {"CR line ends", cr, {}, 1, "The settings file " + w.settings + " lists no game.\n", "end with CR alone"},
+        {"past the listing",
+         many,
+         {"--game", "G9999"},
+         1,
+         "No game named \"G9999\" in " + w.settings + ".\n",
+         "only the first 1365 are read"},
+        {"TilesWidth 0", zero, {}, 1, "Division by zero.\n", "\"Zero\" has TilesWidth 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(w.settings, c.settings);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"tiles-to-map", w.File("tiles.bmp"), w.File("map.bmp")});
+        const auto run = w.Run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_EQ(fs::exists(w.File("map.bmp")), c.exitCode == 0);
+        fs::remove(w.File("map.bmp"));
+        EXPECT_EQ(ReadText(w.settings), c.settings);
+    }
 }
 
 TEST(ConversionCommands, UsageErrorsExitWithTwo)

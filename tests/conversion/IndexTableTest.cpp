@@ -1,10 +1,12 @@
 #include "conversion/IndexTable.h"
 #include "platform/Errors.h"
+#include "platform/Limits.h"
 #include "support/GameProfiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -122,14 +124,61 @@ TEST(ReadIndexTable, ReadsOnlyTheCellsThatCanMatter)
         {0, 3, {}, 0, 0},
         {3, 0, {}, 0, 0},
     };
-    for (const Case& c : cases) {
-        const IndexTable table = ReadIndexTable(dir.File("index.tbl"), game, c.columns, c.rows);
-        EXPECT_EQ(entries(table), c.numbers) << c.columns << " columns, " << c.rows << " rows";
-        EXPECT_EQ(table.TableSize, 26u);
-        if (!c.numbers.empty()) {
-            EXPECT_EQ(table.Columns, c.heldColumns);
-            EXPECT_EQ(table.Rows, c.heldRows);
+    // Blocks of the real size, blocks that take two columns' runs (of 2 bytes 4 apart),
+    // blocks that take none, and no run read with the next at all.
+    const std::size_t blocks[][2] = {
+        {InputLimits{}.indexBlockBytes, InputLimits{}.indexGapBytes}, {8, 4}, {1, 4}, {64, 0}};
+    for (const auto& block : blocks) {
+        InputLimits limits;
+        limits.indexBlockBytes = block[0];
+        limits.indexGapBytes = block[1];
+        const ScopedLimits scoped(limits);
+        for (const Case& c : cases) {
+            const IndexTable table = ReadIndexTable(dir.File("index.tbl"), game, c.columns, c.rows);
+            EXPECT_EQ(entries(table), c.numbers)
+                << c.columns << " columns, " << c.rows << " rows, blocks of " << block[0] << " bytes";
+            EXPECT_EQ(table.TableSize, 26u);
+            if (!c.numbers.empty()) {
+                EXPECT_EQ(table.Columns, c.heldColumns);
+                EXPECT_EQ(table.Rows, c.heldRows);
+            }
         }
+    }
+}
+
+// A map picture of one row of cells over a table of 2^20 columns of two: its entries
+// come in a few reads of large blocks, not in a read a column; columns far apart are
+// read one by one, as many reads as the picture has columns.
+TEST(ReadIndexTable, ReadsColumnsHeldInPartInFewReads)
+{
+    struct Case {
+        std::int32_t mapHeight;
+        std::int64_t columns;
+        std::uint64_t mostReads;
+    } const cases[] = {
+        {2, std::int64_t{1} << 20, 9},  // 8 MiB in blocks of 1 MiB
+        {2, 1000, 1},                   // one block
+        {2048, 300, 300},               // runs 8 KiB apart: a read each
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mapHeight) + " rows, " + std::to_string(c.columns) + " columns");
+        TGameInfo game = Profile();
+        game.MapHeight = c.mapHeight;
+        game.IndexSize = 4;
+        const std::uint64_t entries = static_cast<std::uint64_t>(c.columns) * static_cast<std::uint64_t>(c.mapHeight);
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries * 4));
+        for (std::uint64_t k = 0; k < entries; ++k)
+            bytes[k * 4] = static_cast<std::uint8_t>(k * 13 + k / 7);
+        test::WriteBytes(dir.File("index.tbl"), bytes);
+        const IndexTable table = ReadIndexTable(dir.File("index.tbl"), game, c.columns, 1);
+        ASSERT_EQ(table.Bytes.size(), static_cast<std::size_t>(c.columns) * 4);
+        bool same = true;
+        for (std::int64_t mx = 0; mx < c.columns; ++mx)
+            same = same && std::equal(table.Bytes.begin() + mx * 4, table.Bytes.begin() + mx * 4 + 4,
+                                      bytes.begin() + mx * c.mapHeight * 4);
+        EXPECT_TRUE(same) << "the first entry of each column";
+        EXPECT_LE(table.Reads, c.mostReads);
     }
 }
 

@@ -106,6 +106,15 @@ struct Recorder {
             events.push_back("E");
         };
     }
+    // The messages a run at a time, as the conversions take them.
+    auto OutOfTilesRuns()
+    {
+        return [this](std::uint64_t count) {
+            ++calls;
+            EXPECT_GE(count, 1u);
+            events.insert(events.end(), count, "E");
+        };
+    }
 };
 
 const CopyReach Reaches[] = {
@@ -139,6 +148,9 @@ TEST(SequentialWalkReach, SameMessagesAndCompletionsAsTheCellByCellWalk)
             Recorder r;
             SequentialWalk(game, reach, r.Pair(), r.Columns(), r.OutOfTiles());
             EXPECT_EQ(r.events, Within(reference, reach));
+            Recorder runs;
+            SequentialWalk(game, reach, runs.Pair(), runs.Columns(), runs.OutOfTilesRuns());
+            EXPECT_EQ(runs.events, Within(reference, reach));
         }
     }
 }
@@ -171,7 +183,32 @@ TEST(SequentialCursor, OneStepAndCellByCellStepsReportAsTheCellByCellWalk)
             EXPECT_EQ(cursor.TileRow(), n / std::max(c.tilesWidth, 1));
         }
         EXPECT_EQ(stepped.events, reference);
+        Recorder runs;
+        SequentialCursor counted(game);
+        EXPECT_TRUE(counted.WalkTo(cells, runs.Columns(), runs.OutOfTilesRuns()));
+        EXPECT_EQ(runs.events, reference);
     }
+}
+
+// 2^31 - 1 columns of 2^31 - 1 cells over one tile, around a 1-pixel picture: the
+// cursor ends at tile row 2^31 - 1 after 2^31 - 2 messages, worked out in a few calls.
+TEST(SequentialWalkReach, CountsTheMessagesOfAHugeMapOverOneTileInAFewCalls)
+{
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const TGameInfo game = Profile(most, most, 1, 1);
+    Recorder r;
+    std::uint64_t completions = 0;
+    std::uint64_t messages = 0;
+    std::uint64_t pairs = 0;
+    SequentialWalk(
+        game, CopyReach{1, 1, 1, 1},
+        [&](std::int32_t, std::int32_t, std::int32_t, std::int32_t) { ++pairs, ++r.calls; },
+        [&](std::uint64_t count) { completions += count, ++r.calls; },
+        [&](std::uint64_t count) { messages += count, ++r.calls; });
+    EXPECT_EQ(pairs, 1u);
+    EXPECT_EQ(messages, (std::uint64_t{1} << 31) - 2);  // after the wraps to rows 2 .. 2^31 - 1
+    EXPECT_EQ(completions, 1u);  // column 0; column 1 would end at cell 2 * (2^31 - 1), past the last
+    EXPECT_LE(r.calls, 6u);
 }
 
 TEST(SequentialWalkReach, AMapOfTwoBillionCellsPastASmallPictureTakesFewSteps)

@@ -1,6 +1,8 @@
-// What the fuzzers share: a scratch folder for the files they write, and a
-// finding that stops the run with a message.
+// What the fuzzers share: the limits lowered, a scratch folder for the files they
+// write, and a finding that stops the run with a message.
 #pragma once
+
+#include "platform/Limits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,30 @@
 #include <unistd.h>
 
 namespace tesselvar::fuzz {
+
+// The limits every fuzzer (and its replay) runs with: small enough that one input costs
+// microseconds, not the milliseconds a 64 MiB raster or a 1 MiB batch costs, and that the
+// readers' chunked and batched paths (RLE refills, rows read and written a few per call,
+// index table blocks) turn over within one small input.
+inline InputLimits LoweredLimits()
+{
+    InputLimits limits;
+    limits.rleBytesPerFileByte = 16;
+    limits.rleRasterFloor = 16 * 1024;
+    limits.rleChunkBytes = 300;  // just over the longest command
+    limits.settingsFileBytes = 256 * 1024;
+    limits.bmpRowsPerRead = 3;
+    limits.bmpRowsPerWrite = 3;
+    limits.reservedPairs = 16;
+    limits.copyBatchPairs = 5;
+    limits.indexBlockBytes = 16;
+    limits.indexGapBytes = 8;
+    limits.pngChunkBytes = 16 * 1024;
+    limits.pngChunkCacheBytes = 64 * 1024;
+    return limits;
+}
+
+inline const ScopedLimits Lowered(LoweredLimits());
 
 // A folder of this process under $TMPDIR (else /tmp), removed at exit.
 inline const std::filesystem::path& ScratchDir()

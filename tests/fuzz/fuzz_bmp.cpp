@@ -1,11 +1,13 @@
 // The BMP reader from memory and from a file (the same result either way, within the
 // limits the reader states), and the row reader on the same file (the same error, or the
-// same format and rows), then every picture it reads written and read back unchanged.
+// same format and rows, read one at a time and a few per call), then every picture it
+// reads written and read back unchanged.
 #include "FuzzSupport.h"
 #include "platform/Bmp.h"
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +84,33 @@ void CheckRowReader(const std::string& file, const std::optional<Raster>& whole,
         Finding("row reader and file disagree: \"" + error + "\" against \"" + wholeError + "\"");
 }
 
+// The rows of a picture ReadBmpFile read, read again one to three per ReadRows call,
+// every fourth turn passing over two.
+void CheckRowBatches(const std::string& file, const Raster& whole)
+{
+    try {
+        BmpRowReader reader(file);
+        std::vector<std::vector<std::uint8_t>> buffers(3, std::vector<std::uint8_t>(whole.Stride));
+        std::uint8_t* rows[] = {buffers[0].data(), buffers[1].data(), buffers[2].data()};
+        for (int turn = 0; reader.NextRow() >= 0; ++turn) {
+            const std::int32_t y = reader.NextRow();
+            if (turn % 4 == 3) {
+                reader.SkipRows(2);
+                continue;
+            }
+            const std::int32_t left = reader.TopDown() ? whole.Height - y : y + 1;
+            const std::int32_t count = std::min(turn % 4 + 1, left);
+            reader.ReadRows(rows, count);
+            for (std::int32_t k = 0; k < count; ++k)
+                if (!std::equal(rows[k], rows[k] + whole.Stride, whole.Row(reader.TopDown() ? y + k : y - k)))
+                    Finding("row reader, rows read in batches: row " + std::to_string(y) + " + " + std::to_string(k) +
+                            " differs");
+        }
+    } catch (const Error& e) {
+        Finding(std::string("the row reader fails on rows read in batches: ") + e.what());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -100,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckRowReader(file, fromFile, fileError);
     if (!raster)
         return 0;
+    CheckRowBatches(file, *fromFile);
     ExpectSame(*raster, *fromFile, "file against memory");
 
     const std::string out = fuzz::ScratchFile("out.bmp");

@@ -3,9 +3,12 @@
 // passing over what copies nothing, only the useful part of the table read)
 // against a reference that copies pixel by pixel in the order of the cell-by-cell
 // walks of the tests (support/CellByCellWalks.h, written apart from the library's);
-// and the same conversion streamed band by band, as the command line runs it.
+// and the same conversion streamed band by band, as the command line runs it; map to
+// tiles over a base tileset streamed against the same in memory.
 #include "FuzzSupport.h"
+#include "conversion/BaseTileset.h"
 #include "conversion/Conversions.h"
+#include "conversion/SaveReport.h"
 #include "conversion/SquareCopy.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Bmp.h"
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tesselvar;
@@ -125,6 +129,39 @@ Outcome Streamed(TGameInfo game, bool indexed, bool toMap, const std::string& ti
     return got;
 }
 
+// Map to tiles over a base tileset (baseFile, of the profile's tileset size), in memory
+// and streamed: the same tileset, error, messages and report.
+void CompareOverBase(TGameInfo game, bool indexed, const Picture& shownMap, const std::string& baseFile,
+                     const std::string& indexFile, const std::string& mapFile, const std::string& outFile)
+{
+    game.IndexTable = indexed;
+    const auto convert = [&](bool streamed) {
+        Outcome outcome;
+        NoProgress progress;
+        MessageCount messages;
+        std::string report;
+        Run(outcome, [&] {
+            const ConversionPlan plan =
+                ConversionPlan::Checked(game, Direction::MapToTiles, indexed ? std::optional(indexFile) : std::nullopt);
+            const BaseTileset base = ExistingTileset(game, baseFile);
+            report = ReportCsv(streamed ? StreamMapToTiles(plan, mapFile, outFile, base, progress, messages)
+                                        : MapToTiles(plan, shownMap, outFile, base, progress, messages));
+        });
+        outcome.messages = messages.count;
+        if (outcome.error.empty())
+            outcome.raster = Written(outFile);
+        std::filesystem::remove(outFile);
+        return std::make_pair(outcome, report);
+    };
+    const auto memory = convert(false);
+    const auto streamed = convert(true);
+    Compare(streamed.first, memory.first,
+            indexed ? "map to tiles over a base, indexed, streamed" : "map to tiles over a base, sequential, streamed");
+    if (streamed.second != memory.second)
+        Finding("map to tiles over a base: the streamed report differs:\n" + streamed.second + "\nagainst\n" +
+                memory.second);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -138,7 +175,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.TilesWidth = in.Range(0, 5);
     game.TilesHeight = in.Range(1, 5);
     game.IndexSize = in.Range(1, 5);
-    const int bits = in.Range(0, 1) ? 24 : 8;
+    // One byte: the pixel format, and which conversion this input runs (one per input keeps
+    // an input cheap; the inputs reach all six): tiles to map indexed (0) and sequential (2),
+    // map to tiles indexed (1) and sequential (3), each of those over a base (4, 5).
+    const std::uint8_t choice = in.Next();
+    const int bits = choice % 2 ? 24 : 8;
+    const int conversion = (choice / 2) % 6;
+    const bool toMap = conversion == 0 || conversion == 2;
     // Pictures a little smaller or larger than the profile says, partial squares included.
     const std::int32_t tilesWidth = std::max(1, game.TilesWidth * game.TileSize + in.Range(-3, 3));
     const std::int32_t tilesHeight = std::max(1, game.TilesHeight * game.TileSize + in.Range(-3, 3));
@@ -150,15 +193,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string tilesFile = fuzz::ScratchFile("tiles.bmp");
     const std::string outFile = fuzz::ScratchFile("out.bmp");
     fuzz::WriteFile(indexFile, table.data(), table.size());
-    WriteBmpFile(Patterned(tilesWidth, tilesHeight, bits, 1), tilesFile);
-    const Raster tiles = ReadBmpFile(tilesFile);
+    Raster tiles;
+    if (toMap) {
+        WriteBmpFile(Patterned(tilesWidth, tilesHeight, bits, 1), tilesFile);
+        tiles = ReadBmpFile(tilesFile);
+    }
     const Raster shown = Patterned(mapWidth, mapHeight, bits, 101);
     const Picture shownMap(std::make_shared<Raster>(shown));
     const std::string mapFile = fuzz::ScratchFile("map.bmp");
-    WriteBmpFile(shown, mapFile);
+    const std::string baseFile = fuzz::ScratchFile("base.bmp");
+    if (!toMap)
+        WriteBmpFile(shown, mapFile);
+    if (!toMap && game.TilesWidth >= 1)
+        WriteBmpFile(Patterned(game.TilesWidth * game.TileSize, game.TilesHeight * game.TileSize, bits, 51), baseFile);
 
     // Tiles to map, indexed.
-    {
+    if (conversion == 0) {
         Outcome got;
         StepCount progress;
         RasterHandle handle;
@@ -180,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "tiles to map, indexed, streamed");
     }
     // Map to tiles, indexed.
-    {
+    if (conversion == 1) {
         Outcome got;
         StepCount progress;
         Run(got, [&] { MapToTilesIndexed(game, shownMap, outFile, indexFile, progress); });
@@ -204,10 +254,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Compare(Streamed(game, true, false, tilesFile, indexFile, mapFile, outFile, want), want,
                 "map to tiles, indexed, streamed");
     }
+    if (conversion == 4 && game.TilesWidth >= 1)
+        CompareOverBase(game, true, shownMap, baseFile, indexFile, mapFile, outFile);
     if (game.TilesWidth < 1)
         return 0;  // the sequential conversions refuse such a profile before they start
     // Tiles to map, sequential.
-    {
+    if (conversion == 2) {
         Outcome got;
         StepCount progress;
         MessageCount messages;
@@ -229,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "tiles to map, sequential, streamed");
     }
     // Map to tiles, sequential.
-    {
+    if (conversion == 3) {
         Outcome got;
         StepCount progress;
         MessageCount messages;
@@ -256,5 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Compare(Streamed(game, false, false, tilesFile, indexFile, mapFile, outFile, want), want,
                 "map to tiles, sequential, streamed");
     }
+    if (conversion == 5)
+        CompareOverBase(game, false, shownMap, baseFile, indexFile, mapFile, outFile);
     return 0;
 }

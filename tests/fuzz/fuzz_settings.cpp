@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace tesselvar;
@@ -69,14 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::to_string(again.size()));
 
     // Names that share a section share their values.
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        const TGameInfo& game = games[i];
-        if (!Plain(game.Name, true))
-            continue;
-        bool unique = true;
-        for (std::size_t j = 0; j < games.size() && unique; ++j)
-            unique = j == i || Folded(games[j].Name) != Folded(game.Name);
-        if (!unique)
+    std::unordered_map<std::string, int> sharing;  // folded name -> profiles of that name
+    for (const TGameInfo& game : games)
+        ++sharing[Folded(game.Name)];
+    for (const TGameInfo& game : games) {
+        if (!Plain(game.Name, true) || sharing[Folded(game.Name)] > 1)
             continue;
         const TGameInfo* back = FindProfile(again, game.Name);
         if (!back)

@@ -8,6 +8,7 @@
 #include "platform/BmpRows.h"
 #include "platform/Errors.h"
 #include "platform/Picture.h"
+#include "support/PeakMemory.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,49 @@ TEST(BmpRowReader, GeneratedFilesGiveTheRowsOfTheWholePicture)
         test::WriteBytes(file, bytes);
         ASSERT_EQ(ReadWhole(file).error, "");  // every case is a picture ReadBmpFile reads
         ExpectRowsAgree(file);
+    }
+}
+
+// Passing over rows of an RLE picture decodes their commands without a row to put
+// them in: however wide the rows, it holds no more than the decoder's own buffer.
+TEST(BmpRowReader, PassesOverRleRowsWithoutHoldingARow)
+{
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        std::vector<std::uint8_t> data;
+        std::int32_t skip;
+        std::vector<std::uint8_t> next;  // the first bytes of the row read after them
+    } const cases[] = {
+        {"64 MiB row, none passed over", 1 << 26, 1, {0, 1}, 0, {0, 0}},
+        {"64 MiB row passed over", 1 << 26, 1, {0, 1}, 1, {}},
+        // a run, the end of its row, a delta over a row, a run on the row read
+        {"16 MiB rows, a delta", 1 << 24, 4, {255, 7, 0, 0, 0, 2, 0, 1, 3, 9, 0, 0, 2, 5, 0, 1}, 2, {9, 9, 9, 0}},
+        {"past the data's end", 1 << 24, 4, {255, 7, 0, 1}, 3, {0, 0}},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BmpParts p;
+        p.Width = c.width;
+        p.Height = c.height;
+        p.Compression = 1;  // RLE8
+        p.Table = Colours(256);
+        p.Pixels = c.data;
+        const std::string file = dir.File("wide.bmp");
+        test::WriteBytes(file, BuildBmp(p));
+        std::vector<std::uint8_t> row(Stride(c.width, 8), 0xCD);
+        BmpRowReader reader(file);
+        const test::PeakMemory peak;
+        reader.SkipRows(c.skip);
+        EXPECT_LT(peak.Bytes(), std::uint64_t{1} << 20);
+        if (c.next.empty()) {
+            EXPECT_EQ(reader.NextRow(), -1);
+            continue;
+        }
+        reader.ReadRow(row.data());
+        EXPECT_EQ(std::vector<std::uint8_t>(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(c.next.size())),
+                  c.next);
     }
 }
 

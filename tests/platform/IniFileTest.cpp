@@ -97,6 +97,50 @@ TEST(IniFileRead, ByteOrderMarkDoesNotHideTheFirstSection)
     EXPECT_EQ(ini.ReadString("Games", "A"), "1");
 }
 
+// UTF-16 text with its byte-order mark, as Windows' Notepad saves "Unicode".
+std::string Utf16(const std::u16string& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A UTF-16 file with a byte-order mark reads as Windows reads it, its names in UTF-8,
+// and is stored back in UTF-16 of the same byte order; what is not written keeps its units.
+TEST(IniFileEncoding, Utf16WithAByteOrderMarkReadsAndIsStoredAsUtf16)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TempDir dir;
+        const std::string file = dir.File("settings.ini");
+        WriteText(
+            file,
+            Utf16(u"[Games]\r\nVikt\u00F3ria=C:\\V\r\n[Vikt\u00F3ria]\r\nTileSize=16\r\n; \U0001F600 \xD800 lone\r\n",
+                  bigEndian));
+        IniFile ini(file);
+        EXPECT_EQ(ini.Encoding(),
+                  bigEndian ? tesselvar::TextEncoding::Utf16BigEndian : tesselvar::TextEncoding::Utf16LittleEndian);
+        EXPECT_EQ(Keys(ini, "Games"), std::vector<std::string>{"Vikt\xC3\xB3ria"});
+        EXPECT_EQ(ini.ReadString("Vikt\xC3\xB3ria", "TileSize"), "16");
+        EXPECT_EQ(ini.Text(), ReadText(file));  // nothing written: the same units
+        ini.WriteString("Vikt\xC3\xB3ria", "TileSize", "32");
+        ini.WriteString("Games", "Caf\xC3\xA9", "D:\\C");
+        ASSERT_TRUE(ini.Save());
+        EXPECT_EQ(ReadText(file),
+                  Utf16(u"[Games]\r\nVikt\u00F3ria=C:\\V\r\nCaf\u00E9=D:\\C\r\n[Vikt\u00F3ria]\r\nTileSize=32\r\n; "
+                        u"\U0001F600 \xD800 lone\r\n",
+                        bigEndian));
+    }
+    // An odd last byte stays; a file without the mark is bytes as before.
+    const std::string odd = Utf16(u"[Games]\r\nA=1\r\n", false) + "\x41";
+    EXPECT_EQ(IniFile("x.ini", odd).Text(), odd);
+    EXPECT_EQ(IniFile("x.ini", "[Games]\r\nA=1\r\n").Encoding(), tesselvar::TextEncoding::Bytes);
+}
+
 TEST(IniFileListing, FillsAtMostOneByteLessThanTheBuffer)
 {
     // 5000 one-character names: 4095 of them fit in 8191 bytes.

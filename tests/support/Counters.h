@@ -22,7 +22,9 @@ public:
 class MessageCount final : public MessageSink {
 public:
     std::uint64_t count = 0;
-    void ShowMessage(const std::string&) override { ++count; }
+    std::uint64_t calls = 0;  // calls made, a run of messages counting once
+    void ShowMessage(const std::string&) override { ++count, ++calls; }
+    void ShowMessages(const std::string&, std::uint64_t n) override { count += n, ++calls; }
 };
 
 }  // namespace tesselvar::test
