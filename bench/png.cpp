@@ -7,7 +7,7 @@
 //   bench_png [rounds]      # default 5 rounds; files in $TMPDIR, else /tmp
 //   bench_png --levels      # plain encodes at levels 1 to 9, 8 and 24 bits
 #include "platform/Png.h"
-#include "conversion/ConversionWalk.h"
+#include "conversion/ConversionPlan.h"
 #include "conversion/StreamedConversions.h"
 #include "platform/Bmp.h"
 
@@ -146,14 +146,16 @@ int main(int argc, char** argv)
         std::ofstream(file("index.tbl"), std::ios::binary)
             .write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
     }
+    const ConversionPlan toMap = ConversionPlan::Checked(game, Direction::TilesToMap, file("index.tbl"));
+    const ConversionPlan toTiles = ConversionPlan::Checked(game, Direction::MapToTiles, file("index.tbl"));
     NoProgress progress;
     NoMessages messages;
     std::printf("Large case, %d x %d pixels; PNG level %d; files in %s\n", bench::MapWidth * bench::TileSize,
                 bench::MapHeight * bench::TileSize, PngCompressionLevel, dir.c_str());
     for (const int bits : {8, 24}) {
         WriteBmpFile(*bench::LargeTileset(bits), file("tiles.bmp"));
-        StreamTilesToMap(game, file("tiles.bmp"), file("index.tbl"), file("map.png"), progress, messages);
-        StreamTilesToMap(game, file("tiles.bmp"), file("index.tbl"), file("map.bmp"), progress, messages);
+        StreamTilesToMap(toMap, file("tiles.bmp"), file("map.png"), progress, messages);
+        StreamTilesToMap(toMap, file("tiles.bmp"), file("map.bmp"), progress, messages);
         const PlainPicture picture = DecodeWhole(file("map.png"));
         if (levels) {
             std::printf("\n%d bits: level, plain encode ms (median of 3), size MiB\n", bits);
@@ -168,16 +170,15 @@ int main(int argc, char** argv)
         std::vector<double> write, writeFloor, read, readFloor, readBmp;
         for (int round = 0; round < rounds; ++round) {
             const auto converter = [&] {
-                write.push_back(Milliseconds([&] {
-                    StreamTilesToMap(game, file("tiles.bmp"), file("index.tbl"), file("out.png"), progress, messages);
-                }));
+                write.push_back(Milliseconds(
+                    [&] { StreamTilesToMap(toMap, file("tiles.bmp"), file("out.png"), progress, messages); }));
                 read.push_back(Milliseconds([&] {
-                    StreamMapToTiles(game, file("map.png"), file("out-tiles.bmp"), file("index.tbl"), BaseTileset{},
-                                     progress, messages);
+                    StreamMapToTiles(toTiles, file("map.png"), file("out-tiles.bmp"), BaseTileset{}, progress,
+                                     messages);
                 }));
                 readBmp.push_back(Milliseconds([&] {
-                    StreamMapToTiles(game, file("map.bmp"), file("out-tiles.bmp"), file("index.tbl"), BaseTileset{},
-                                     progress, messages);
+                    StreamMapToTiles(toTiles, file("map.bmp"), file("out-tiles.bmp"), BaseTileset{}, progress,
+                                     messages);
                 }));
             };
             const auto floor = [&] {

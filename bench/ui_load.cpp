@@ -41,6 +41,12 @@ public:
     void ShowErrorReport(QWidget*, const std::string& text) override { std::printf("error: %s\n", text.c_str()); }
     bool Ask(QWidget*, const std::string&) override { return false; }
     void ShowSaveReport(QWidget*, const std::string&, const std::string&) override {}
+    tesselvar::SaveChoice AskSaveChoice(QWidget*, const std::string&) override { return tesselvar::SaveChoice::Cancel; }
+    std::optional<int> Choose(QWidget*, const std::string&, const std::string&,
+                              const std::vector<std::string>&) override
+    {
+        return std::nullopt;
+    }
 };
 
 double PeakMiB()
