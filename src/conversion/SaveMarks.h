@@ -28,8 +28,10 @@ enum Mark : std::uint8_t {
 };
 
 // The marks in the order of their weight, the weightiest first: the one a cell is drawn with.
-inline constexpr Mark MarksByWeight[] = {MarkLeftOut, MarkPaintedDifferently, MarkOffPalette,
-                                         MarkNewTile, MarkReusedTile,         MarkChangedInPlace};
+// Colours off the palette come last: a cell that has them is drawn with what the save does
+// with it, and the off-palette colour only marks its corner.
+inline constexpr Mark MarksByWeight[] = {MarkLeftOut,    MarkPaintedDifferently, MarkNewTile,
+                                         MarkReusedTile, MarkChangedInPlace,     MarkOffPalette};
 
 struct MarkedCell {
     CellAt Cell;

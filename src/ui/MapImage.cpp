@@ -164,7 +164,7 @@ void TMapImage::DrawMarks(QImage& image, const QRect& area) const
             ring(r.adjusted(1, 1, -1, -1), 2, colour);
             const QRect inside = r.adjusted(3, 3, -3, -3);
             wash(inside, colour);
-            if (mark != MarkOffPalette && (cell->Marks & MarkOffPalette) != 0 && r.width() >= 3 * FramedFrom)
+            if (mark != MarkOffPalette && (cell->Marks & MarkOffPalette) != 0 && inside.width() >= 3)
                 fill(QRect(inside.topLeft(), QSize(inside.width() / 3, inside.height() / 3)),
                      MarkColour(MarkOffPalette).rgb());
         }
