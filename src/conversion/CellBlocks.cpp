@@ -52,4 +52,10 @@ std::int64_t CellBlocks::TileOf(const CellPair& p) const
     return std::int64_t{p.tileRow} * tileColumns_ + p.tileColumn;
 }
 
+CellPair CellBlocks::PairAt(std::int64_t place, std::int64_t tile) const
+{
+    return CellPair{static_cast<std::int32_t>(place >> 32), static_cast<std::int32_t>(place & 0xffffffff),
+                    static_cast<std::int32_t>(tile % tileColumns_), static_cast<std::int32_t>(tile / tileColumns_)};
+}
+
 }  // namespace tesselvar

@@ -20,6 +20,13 @@ struct Region {
     bool Empty() const { return x0 >= x1 || y0 >= y1; }
 };
 
+// A cell's place in the walk, which goes column by column: later cells have greater places.
+inline std::int64_t WalkPlace(const CellPair& p)
+{
+    return static_cast<std::int64_t>((std::uint64_t{static_cast<std::uint32_t>(p.mapColumn)} << 32) |
+                                     static_cast<std::uint32_t>(p.mapRow));
+}
+
 class CellBlocks {
 public:
     static constexpr int Count = 4;
@@ -37,6 +44,8 @@ public:
     unsigned BlocksOf(const Region& inside) const;
     // The tile number's index among the tileset's whole tiles (row * tileColumns + column); -1 when outside.
     std::int64_t TileOf(const CellPair& p) const;
+    // The pair of the cell at a place in the walk (WalkPlace) whose tile is `tile` (TileOf).
+    CellPair PairAt(std::int64_t place, std::int64_t tile) const;
 
 private:
     const TGameInfo& game_;

@@ -112,15 +112,4 @@ void CellDifferences::InRows::Note(const GivenCell& cell)
     }
 }
 
-bool CellDifferences::Needed(const CellPairs& pairs, const CellBlocks& blocks, std::int64_t tiles)
-{
-    std::vector<std::uint8_t> cells(static_cast<std::size_t>(tiles), 0);
-    for (std::size_t k = 0; k < pairs.Size(); ++k) {
-        const std::int64_t t = blocks.TileOf(pairs[k]);
-        if (t >= 0 && !blocks.InsideMap(pairs[k]).Empty() && ++cells[static_cast<std::size_t>(t)] == 2)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace tesselvar

@@ -44,7 +44,7 @@ private:
 // lies in the rows given, and its tile's corner in the stacked layout.
 struct GivenCell {
     const CellPair& pair;
-    std::size_t place;
+    std::int64_t place;  // WalkPlace
     std::size_t tile;
     Region inside;
     unsigned blocks;
@@ -96,9 +96,6 @@ public:
 
     // A bit per block of the tile where its painted cells differ.
     unsigned Differing(std::size_t tile) const { return differs_[tile]; }
-
-    // Whether any tile is named by two cells inside the map: else no cells are compared.
-    static bool Needed(const CellPairs& pairs, const CellBlocks& blocks, std::int64_t tiles);
 
 private:
     const CellBlocks& blocks_;

@@ -1,17 +1,36 @@
 #include "conversion/PaintedCells.h"
 
+#include "conversion/RowPairs.h"
+
 #include <algorithm>
 
 namespace tesselvar {
 
-PaintedCells::PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base)
-    : game_(game), map_(CompatibleFormat(map, map.Width, map.Height)), tiles_(tiles), base_(base),
-      layout_(game.TileSize, tiles), blocks_(game_, map.Width, map.Height, layout_.TileColumns(), layout_.TileRows())
+namespace {
+
+bool InWalkOrder(const CellPair& a, const CellPair& b) { return WalkPlace(a) < WalkPlace(b); }
+
+}  // namespace
+
+PaintedCells::PaintedCells(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach,
+                           const Raster& map, Raster& tiles, const Raster* base)
+    : plan_(plan), index_(index), reach_(reach), game_(plan.Profile()),
+      map_(CompatibleFormat(map, map.Width, map.Height)), tiles_(tiles), base_(base), layout_(game_.TileSize, tiles),
+      blocks_(game_, map.Width, map.Height, layout_.TileColumns(), layout_.TileRows())
 {
     if (base)
         policy_ = std::make_unique<LastPaintedCellPolicy>(blocks_, layout_, map_, tiles);
     else
         policy_ = std::make_unique<LastCellPolicy>(blocks_, layout_.Tiles(), tiles);
+}
+
+void PaintedCells::PairsOfRow(std::int32_t row, std::vector<CellPair>& pairs) const
+{
+    pairs.clear();
+    PairsInRow(plan_, index_.View(), reach_, row,
+               [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) {
+                   pairs.push_back(CellPair{mx, my, tx, ty});
+               });
 }
 
 std::int32_t PaintedCells::CellRows() const
@@ -23,16 +42,33 @@ std::int32_t PaintedCells::CellRows() const
         std::clamp<std::int64_t>((std::int64_t{map_.Height} + size - 1) / size, 0, std::max(game_.MapHeight, 0)));
 }
 
-// After the walk: the policy learns the pairs; the base's tiles are stacked for
-// comparing, and painted cells are kept for comparing where a tile has two cells.
+// Before the first row, a pass over the pairs: the policy learns the cells; the
+// base's tiles are stacked for comparing, and painted cells are kept for comparing
+// where a tile has two cells.
 void PaintedCells::Prepare()
 {
     prepared_ = true;
-    painted_.assign(pairs_.Size(), false);
-    policy_->Prepare(pairs_);
-    if (pairs_.Size() == 0)
+    std::vector<std::uint8_t> cells(static_cast<std::size_t>(layout_.Tiles()), 0);  // per tile, up to two
+    bool any = false;
+    bool shared = false;
+    for (std::int32_t row = 0; row < CellRows(); ++row) {
+        PairsOfRow(row, rowPairs_);
+        for (const CellPair& p : rowPairs_) {
+            const std::int64_t t = blocks_.TileOf(p);
+            const Region inside = blocks_.InsideMap(p);
+            if (t < 0 || inside.Empty())
+                continue;
+            const auto tile = static_cast<std::size_t>(t);
+            any = true;
+            shared = shared || cells[tile] == 1;
+            cells[tile] = 1;
+            policy_->Learn(p, tile, inside);
+        }
+    }
+    policy_->Prepare(any);
+    if (!any)
         return;
-    if (CellDifferences::Needed(pairs_, blocks_, layout_.Tiles()))
+    if (shared)
         betweenPainted_.emplace(blocks_, layout_, map_);
     if (base_)
         fromBase_.emplace(layout_, *base_);
@@ -45,8 +81,8 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
 {
     if (!prepared_)
         Prepare();
-    const CellPairs::Places places = pairs_.InRow(row);
-    if (places.size() == 0)
+    PairsOfRow(row, rowPairs_);
+    if (rowPairs_.empty())
         return;
     std::optional<BaseDifferences::InRows> withBase;
     if (fromBase_)
@@ -54,14 +90,13 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
     std::optional<CellDifferences::InRows> withPainted;
     if (betweenPainted_)
         withPainted.emplace(betweenPainted_->For(rows));
-    for (const std::size_t k : places) {
-        const CellPair& p = pairs_[k];
+    for (const CellPair& p : rowPairs_) {
         const std::int64_t t = blocks_.TileOf(p);
         const Region inside = blocks_.InsideMap(p);
         if (t < 0 || inside.Empty())
             continue;
         const GivenCell cell{.pair = p,
-                             .place = k,
+                             .place = WalkPlace(p),
                              .tile = static_cast<std::size_t>(t),
                              .inside = inside,
                              .blocks = blocks_.BlocksOf(inside),
@@ -70,17 +105,40 @@ void PaintedCells::AddCellRow(std::int32_t row, const Raster& rows, std::int32_t
                              .stacked = layout_.Corner(t)};
         if (withBase && !withBase->Differs(cell))
             continue;
-        painted_[k] = true;
+        if (base_)
+            painted_.push_back(p);
         if (withPainted)
             withPainted->Note(cell);
         policy_->Take(cell, rows);
     }
 }
 
-std::int64_t PaintedCells::ShownTile(std::size_t place) const
+std::int64_t PaintedCells::ShownTile(const CellPair& pair) const
 {
-    const CellPair& p = pairs_[place];
-    return blocks_.InsideMap(p).Empty() ? -1 : blocks_.TileOf(p);
+    return blocks_.InsideMap(pair).Empty() ? -1 : blocks_.TileOf(pair);
+}
+
+// Over a base the painted cells are held; without one every cell inside the map that
+// names a tile is painted, and those wanted are found again row by row.
+std::vector<CellPair> PaintedCells::PaintedOf(const std::function<bool(std::size_t tile)>& of) const
+{
+    std::vector<CellPair> found;
+    const auto take = [&](const CellPair& p) {
+        const std::int64_t t = ShownTile(p);
+        if (t >= 0 && of(static_cast<std::size_t>(t)))
+            found.push_back(p);
+    };
+    if (base_) {
+        std::for_each(painted_.begin(), painted_.end(), take);
+        return found;
+    }
+    std::vector<CellPair> row;
+    for (std::int32_t r = 0; r < CellRows(); ++r) {
+        PairsOfRow(r, row);
+        std::for_each(row.begin(), row.end(), take);
+    }
+    std::sort(found.begin(), found.end(), InWalkOrder);
+    return found;
 }
 
 std::int32_t PaintedCells::TileNumber(std::int64_t tile) const
@@ -93,6 +151,8 @@ SaveReport PaintedCells::Finish()
 {
     if (!prepared_)
         Prepare();
+    std::sort(painted_.begin(), painted_.end(), InWalkOrder);
+    std::vector<CellPair>().swap(rowPairs_);
     SaveReport report;
     report.TilesetHasColorTable = tiles_.BitsPerPixel <= 8;
     policy_->Settle(report);
@@ -101,12 +161,16 @@ SaveReport PaintedCells::Finish()
     // A tile conflicts where painted cells differ inside the part its kept cell shows.
     std::vector<bool>& conflict = conflict_;
     conflict.assign(kept.size(), false);
+    bool anyConflict = false;
     for (std::size_t t = 0; t < kept.size() && betweenPainted_; ++t) {
         if (kept[t] < 0)
             continue;
-        const Region shown = blocks_.InsideMap(pairs_[static_cast<std::size_t>(kept[t])]);
+        const Region shown = blocks_.InsideMap(blocks_.PairAt(kept[t], static_cast<std::int64_t>(t)));
         conflict[t] = (betweenPainted_->Differing(t) & blocks_.BlocksOf(shown)) != 0;
+        anyConflict = anyConflict || conflict[t];
     }
+    if (!anyConflict)
+        return report;
     std::vector<std::size_t> at(kept.size(), 0);  // conflicting tile -> its place in the report
     for (std::size_t t = 0; t < conflict.size(); ++t) {
         if (!conflict[t])
@@ -114,11 +178,8 @@ SaveReport PaintedCells::Finish()
         at[t] = report.Conflicts.size();
         report.Conflicts.push_back(TileConflict{TileNumber(static_cast<std::int64_t>(t)), {}});
     }
-    if (!report.Conflicts.empty())
-        for (std::size_t k = 0; k < pairs_.Size(); ++k)
-            if (painted_[k] && conflict[static_cast<std::size_t>(blocks_.TileOf(pairs_[k]))])
-                report.Conflicts[at[static_cast<std::size_t>(blocks_.TileOf(pairs_[k]))]].Cells.push_back(
-                    CellAt{pairs_[k].mapColumn, pairs_[k].mapRow});
+    for (const CellPair& p : PaintedOf([&](std::size_t tile) { return conflict[tile]; }))
+        report.Conflicts[at[static_cast<std::size_t>(ShownTile(p))]].Cells.push_back(CellAt{p.mapColumn, p.mapRow});
     return report;
 }
 

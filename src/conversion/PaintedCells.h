@@ -8,19 +8,25 @@
 //
 // The map's pixels come a row of cells at a time, in any order of rows, from the
 // whole map in memory or from a band of it read from its file: the result does not
-// depend on the order, and no row is needed twice.
+// depend on the order, and no row is needed twice. The walk's pairs of a row are made
+// when they are wanted (RowPairs.h), never all held: what is kept is per tile, and,
+// over a base, per painted cell.
 #pragma once
 
 #include "conversion/CellBlocks.h"
 #include "conversion/CellDifferences.h"
 #include "conversion/CellPairs.h"
+#include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
 #include "conversion/SaveReport.h"
 #include "conversion/StackedTiles.h"
 #include "conversion/TilePolicies.h"
+#include "conversion/Walks.h"
 #include "platform/Raster.h"
 #include "profiles/GameInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,20 +35,17 @@ namespace tesselvar {
 
 class PaintedCells {
 public:
-    // map: the map picture's size and format (its pixels are not read here).
-    // tiles: the tileset being made, a copy of *base when there is one (same size).
-    PaintedCells(const TGameInfo& game, const Raster& map, Raster& tiles, const Raster* base);
+    // index: the index table's useful entries (indexed plan), held while the cells live;
+    // reach: what the walk reaches. map: the map picture's size and format (its pixels
+    // are not read here). tiles: the tileset being made, a copy of *base when there is
+    // one (same size).
+    PaintedCells(const ConversionPlan& plan, const IndexTable& index, const CopyReach& reach, const Raster& map,
+                 Raster& tiles, const Raster* base);
 
-    // Room for count pairs before the walk.
-    void Reserve(std::uint64_t count) { pairs_.Reserve(count); }
+    // The walk's pairs of row of cells `row`, in walk order, into `pairs`.
+    void PairsOfRow(std::int32_t row, std::vector<CellPair>& pairs) const;
 
-    // One pair of the walk, in cell order.
-    void Add(std::int32_t mapColumn, std::int32_t mapRow, std::int32_t tileColumn, std::int32_t tileRow)
-    {
-        pairs_.Add(mapColumn, mapRow, tileColumn, tileRow);
-    }
-
-    // After the walk, every row of cells from 0 up to CellRows() must be given once.
+    // Every row of cells from 0 up to CellRows() must be given once.
     std::int32_t CellRows() const;
     // Row of cells `row`: its pixel rows are those of rows from `top` on (the map
     // itself with top row * TileSize, or a band of the map with top 0).
@@ -54,12 +57,12 @@ public:
     // Whether any tile took pixels of the map.
     bool TilesChanged() const { return changed_; }
 
-    // What Finish() settled, cell by cell, for a preview of the save: the walk's pairs,
-    // whether each was painted, each pair's tile (stacked index, -1 outside the map or
-    // the tileset), each tile's kept pair, and whether its painted cells conflict.
-    const CellPairs& Pairs() const { return pairs_; }
-    bool Painted(std::size_t place) const { return place < painted_.size() && painted_[place]; }
-    std::int64_t ShownTile(std::size_t place) const;
+    // What Finish() settled, cell by cell, for a preview of the save: each pair's tile
+    // (stacked index, -1 outside the map or the tileset), the painted cells of the tiles
+    // `of` accepts in walk order, each tile's kept cell (its WalkPlace, -1 none), and
+    // whether its painted cells conflict.
+    std::int64_t ShownTile(const CellPair& pair) const;
+    std::vector<CellPair> PaintedOf(const std::function<bool(std::size_t tile)>& of) const;
     const std::vector<std::int64_t>& Kept() const { return policy_->Kept(); }
     bool Conflicting(std::size_t tile) const { return tile < conflict_.size() && conflict_[tile]; }
     // The tile number (row * TilesWidth + column) of a stacked index.
@@ -68,16 +71,19 @@ public:
 private:
     void Prepare();
 
+    ConversionPlan plan_;
+    const IndexTable& index_;
+    CopyReach reach_;
     TGameInfo game_;
     Raster map_;  // size and format only
     const Raster& tiles_;
     const Raster* base_;
     StackedLayout layout_;
     CellBlocks blocks_;
-    CellPairs pairs_;
     std::unique_ptr<TilePolicy> policy_;
     bool prepared_ = false;
-    std::vector<bool> painted_;                      // per pair
+    std::vector<CellPair> rowPairs_;                 // the row being given
+    std::vector<CellPair> painted_;                  // over a base, the painted cells (walk order after Finish())
     std::optional<BaseDifferences> fromBase_;        // over a base
     std::optional<CellDifferences> betweenPainted_;  // where some tile has two cells
     std::vector<bool> conflict_;                     // per tile, after Finish()

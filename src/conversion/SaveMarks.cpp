@@ -105,17 +105,16 @@ void MarkFromCut(SaveMarks& marks, const PaintedCells& cells, const SaveReport& 
     marks.OffPalettePixels = report.InexactPixels;
     marks.TilesetHasColorTable = report.TilesetHasColorTable;
     const std::set<std::int32_t> inexact(report.InexactTiles.begin(), report.InexactTiles.end());
-    const CellPairs& pairs = cells.Pairs();
-    // The walk gives the cells in cell order, so the marked cells come in it.
-    for (std::size_t k = 0; k < pairs.Size(); ++k) {
-        const std::int64_t t = cells.ShownTile(k);
-        if (!cells.Painted(k) || t < 0 || !marks.Inside(pairs[k].mapColumn, pairs[k].mapRow))
+    // The painted cells come in walk order, which is cell order.
+    for (const CellPair& p : cells.PaintedOf([](std::size_t) { return true; })) {
+        const std::int64_t t = cells.ShownTile(p);
+        if (!marks.Inside(p.mapColumn, p.mapRow))
             continue;
-        MarkedCell cell{.Cell = CellAt{pairs[k].mapColumn, pairs[k].mapRow},
+        MarkedCell cell{.Cell = CellAt{p.mapColumn, p.mapRow},
                         .Marks = MarkChangedInPlace,
                         .Tile = cells.TileNumber(t),
                         .NewTile = -1,
-                        .Kept = cells.Kept()[static_cast<std::size_t>(t)] == static_cast<std::int64_t>(k)};
+                        .Kept = cells.Kept()[static_cast<std::size_t>(t)] == WalkPlace(p)};
         const bool conflicting = cells.Conflicting(static_cast<std::size_t>(t));
         if (conflicting)
             cell.Marks |= MarkPaintedDifferently;
@@ -150,16 +149,19 @@ SaveMarks PlanSaveMarks(const ConversionPlan& plan, const Raster& map, const Bas
         marks.Showing.assign(static_cast<std::size_t>(std::max(game.TilesWidth, 0)) *
                                  static_cast<std::size_t>(std::max(game.TilesHeight, 0)),
                              0);
-        const CellPairs& pairs = cells.Pairs();
-        for (std::size_t k = 0; k < pairs.Size(); ++k) {
-            const std::int64_t t = cells.ShownTile(k);
-            if (t < 0 || !marks.Inside(pairs[k].mapColumn, pairs[k].mapRow))
-                continue;
-            const std::int32_t tile = cells.TileNumber(t);
-            marks.TileAt[static_cast<std::size_t>(pairs[k].mapColumn) * static_cast<std::size_t>(marks.Rows) +
-                         static_cast<std::size_t>(pairs[k].mapRow)] = tile;
-            if (static_cast<std::size_t>(tile) < marks.Showing.size())
-                ++marks.Showing[static_cast<std::size_t>(tile)];
+        std::vector<CellPair> pairs;
+        for (std::int32_t row = 0; row < cells.CellRows(); ++row) {
+            cells.PairsOfRow(row, pairs);
+            for (const CellPair& p : pairs) {
+                const std::int64_t t = cells.ShownTile(p);
+                if (t < 0 || !marks.Inside(p.mapColumn, p.mapRow))
+                    continue;
+                const std::int32_t tile = cells.TileNumber(t);
+                marks.TileAt[static_cast<std::size_t>(p.mapColumn) * static_cast<std::size_t>(marks.Rows) +
+                             static_cast<std::size_t>(p.mapRow)] = tile;
+                if (static_cast<std::size_t>(tile) < marks.Showing.size())
+                    ++marks.Showing[static_cast<std::size_t>(tile)];
+            }
         }
         const Raster* baseRaster = BaseRaster(base, game);
         progress.SetMax(cells.CellRows());

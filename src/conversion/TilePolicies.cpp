@@ -11,29 +11,24 @@ LastCellPolicy::LastCellPolicy(const CellBlocks& blocks, std::int64_t tiles, Ras
     : blocks_(blocks), tileset_(tileset)
 {
     kept_.assign(static_cast<std::size_t>(tiles), -1);
+    blockOwner_.assign(kept_.size(), {-1, -1, -1, -1});
 }
 
-void LastCellPolicy::Prepare(const CellPairs& pairs)
+void LastCellPolicy::Learn(const CellPair& pair, std::size_t tile, const Region& inside)
 {
-    blockOwner_.assign(kept_.size(), {-1, -1, -1, -1});
-    for (std::size_t k = 0; k < pairs.Size(); ++k) {
-        const std::int64_t t = blocks_.TileOf(pairs[k]);
-        const Region inside = blocks_.InsideMap(pairs[k]);
-        if (t < 0 || inside.Empty())
-            continue;
-        const auto tile = static_cast<std::size_t>(t);
-        kept_[tile] = static_cast<std::int64_t>(k);
-        const unsigned mask = blocks_.BlocksOf(inside);
-        for (int b = 0; b < CellBlocks::Count; ++b)
-            if (mask & (1u << b))
-                blockOwner_[tile][static_cast<std::size_t>(b)] = static_cast<std::int64_t>(k);
-    }
+    const std::int64_t place = WalkPlace(pair);
+    kept_[tile] = std::max(kept_[tile], place);
+    const unsigned mask = blocks_.BlocksOf(inside);
+    for (int b = 0; b < CellBlocks::Count; ++b)
+        if (mask & (1u << b))
+            blockOwner_[tile][static_cast<std::size_t>(b)] =
+                std::max(blockOwner_[tile][static_cast<std::size_t>(b)], place);
 }
 
 void LastCellPolicy::Take(const GivenCell& cell, const Raster& rows)
 {
     const std::int32_t size = blocks_.TileSize();
-    const auto place = static_cast<std::int64_t>(cell.place);
+    const std::int64_t place = cell.place;
     for (unsigned todo = cell.blocks; todo != 0; todo &= todo - 1) {
         const int b = std::countr_zero(todo);
         if (blockOwner_[cell.tile][static_cast<std::size_t>(b)] != place)
@@ -51,16 +46,16 @@ LastPaintedCellPolicy::LastPaintedCellPolicy(const CellBlocks& blocks, const Sta
     kept_.assign(static_cast<std::size_t>(layout.Tiles()), -1);
 }
 
-void LastPaintedCellPolicy::Prepare(const CellPairs& pairs)
+void LastPaintedCellPolicy::Prepare(bool any)
 {
-    pairs_ = &pairs;
-    if (pairs.Size() > 0)
+    any_ = any;
+    if (any)
         candidates_ = layout_.NewRaster(map_);
 }
 
 void LastPaintedCellPolicy::Take(const GivenCell& cell, const Raster& rows)
 {
-    const auto place = static_cast<std::int64_t>(cell.place);
+    const std::int64_t place = cell.place;
     if (place <= kept_[cell.tile])
         return;
     kept_[cell.tile] = place;
@@ -71,7 +66,7 @@ void LastPaintedCellPolicy::Take(const GivenCell& cell, const Raster& rows)
 
 void LastPaintedCellPolicy::Settle(SaveReport& report)
 {
-    if (!pairs_ || pairs_->Size() == 0)
+    if (!any_)
         return;
     const std::int32_t size = blocks_.TileSize();
     const bool same = SameFormat(candidates_, tileset_);
@@ -83,7 +78,7 @@ void LastPaintedCellPolicy::Settle(SaveReport& report)
     for (std::size_t t = 0; t < kept_.size(); ++t) {
         if (kept_[t] < 0)
             continue;
-        const CellPair& p = (*pairs_)[static_cast<std::size_t>(kept_[t])];
+        const CellPair p = blocks_.PairAt(kept_[t], static_cast<std::int64_t>(t));
         const Region r = blocks_.InsideMap(p);
         const PixelAt at = layout_.Corner(static_cast<std::int64_t>(t));
         const std::int32_t cx = at.X + r.x0, cy = at.Y + r.y0;

@@ -1,12 +1,11 @@
 // What each tile takes of its painted cells. The cells come a row of cells at a
 // time, in any order of rows; each painted cell once, in walk order within its row.
-// A policy keeps, per tile, the place in the walk of the painted cell it took last,
-// which names the tile's kept cell in the report.
+// A policy keeps, per tile, the place in the walk (WalkPlace) of the painted cell it
+// took last, which names the tile's kept cell in the report.
 #pragma once
 
 #include "conversion/CellBlocks.h"
 #include "conversion/CellDifferences.h"
-#include "conversion/CellPairs.h"
 #include "conversion/SaveReport.h"
 #include "conversion/StackedTiles.h"
 #include "platform/Raster.h"
@@ -20,8 +19,11 @@ namespace tesselvar {
 class TilePolicy {
 public:
     virtual ~TilePolicy() = default;
-    // After the walk, before the first row: every pair is known.
-    virtual void Prepare(const CellPairs& pairs) = 0;
+    // Before the first row: each cell inside the map that names a tile, once, in any
+    // order (inside: the part of its square inside the map).
+    virtual void Learn(const CellPair& /*pair*/, std::size_t /*tile*/, const Region& /*inside*/) {}
+    // After the cells are learnt, before the first row; any: whether there was one.
+    virtual void Prepare(bool /*any*/) {}
     // A painted cell, its pixels in rows.
     virtual void Take(const GivenCell& cell, const Raster& rows) = 0;
     // After the last row: the tiles hold what they take; pixels whose colour the
@@ -42,7 +44,7 @@ protected:
 class LastCellPolicy final : public TilePolicy {
 public:
     LastCellPolicy(const CellBlocks& blocks, std::int64_t tiles, Raster& tileset);
-    void Prepare(const CellPairs& pairs) override;
+    void Learn(const CellPair& pair, std::size_t tile, const Region& inside) override;
     void Take(const GivenCell& cell, const Raster& rows) override;
     void Settle(SaveReport&) override {}
 
@@ -59,7 +61,7 @@ class LastPaintedCellPolicy final : public TilePolicy {
 public:
     // map: the map's format; tileset: a copy of the base.
     LastPaintedCellPolicy(const CellBlocks& blocks, const StackedLayout& layout, const Raster& map, Raster& tileset);
-    void Prepare(const CellPairs& pairs) override;
+    void Prepare(bool any) override;
     void Take(const GivenCell& cell, const Raster& rows) override;
     void Settle(SaveReport& report) override;
 
@@ -68,7 +70,7 @@ private:
     const StackedLayout& layout_;
     const Raster& map_;
     Raster& tileset_;
-    const CellPairs* pairs_ = nullptr;
+    bool any_ = false;
     Raster candidates_;  // per tile, its last painted cell so far
 };
 

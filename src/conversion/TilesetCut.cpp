@@ -48,15 +48,13 @@ TilesetCut::TilesetCut(const ConversionPlan& plan, const Raster& map, const Base
 {
     const TGameInfo& profile = plan.Profile();
     const CopyReach reach = ReachOf(profile, map.Width, map.Height, TilesPixelsWide(profile), TilesPixelsHigh(profile));
-    IndexTable index;
     if (plan.Indexed())
-        index = ReadIndexTable(plan.IndexFile(), profile, reach.MapColumns, reach.MapRows);
+        index_ = ReadIndexTable(plan.IndexFile(), profile, reach.MapColumns, reach.MapRows);
     tilesPicture_ = NewTileset(plan, map, baseRaster_);
-    cells_ = std::make_unique<PaintedCells>(profile, map, *tilesPicture_.Bitmap(), baseRaster_);
-    cells_->Reserve(MostPairs(plan, index, reach));
+    cells_ = std::make_unique<PaintedCells>(plan, index_, reach, map, *tilesPicture_.Bitmap(), baseRaster_);
+    // The walk once for its messages and errors, in their order; the cells make each row's pairs.
     Walk(
-        plan, index, reach, walkProgress, messages,
-        [&](std::int32_t mx, std::int32_t my, std::int32_t tx, std::int32_t ty) { cells_->Add(mx, my, tx, ty); },
+        plan, index_, reach, walkProgress, messages, [](std::int32_t, std::int32_t, std::int32_t, std::int32_t) {},
         [] {});
 }
 

@@ -4,6 +4,7 @@
 
 #include "conversion/BaseTileset.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/IndexTable.h"
 #include "conversion/PaintedCells.h"
 #include "conversion/Reporting.h"
 #include "conversion/SaveReport.h"
@@ -21,8 +22,8 @@ namespace tesselvar {
 Picture NewTileset(const ConversionPlan& plan, const Raster& map, const Raster* baseRaster);
 
 // The constructor makes the steps before the map's pixels: the index table's useful
-// entries read (indexed plan), the tileset started (NewTileset), the walk's pairs given
-// to the cells; the caller then gives Cells() every row of cells, and Finish() settles
+// entries read (indexed plan) and held for the cells, the tileset started (NewTileset),
+// the walk made for its messages; the caller then gives Cells() every row of cells, and Finish() settles
 // the tiles and writes the file, unless it is the base itself, unchanged, about to be
 // written over its own file.
 class TilesetCut {
@@ -37,6 +38,7 @@ public:
 private:
     const BaseTileset& base_;
     const Raster* baseRaster_;
+    IndexTable index_;
     Picture tilesPicture_;
     std::unique_ptr<PaintedCells> cells_;
 };

@@ -1,6 +1,7 @@
 // The streamed conversions hold what their inputs justify and no more: tiles-to-map
 // the tileset, the index table's useful entries and one band, however many cells the
-// profile's map has; the pairs of a band are made when it is written.
+// profile's map has; the pairs of a band are made when it is written. Save As Tileset
+// (map-to-tiles), streamed or in memory, holds state per tile and per painted cell.
 #include "conversion/ConversionFixtures.h"
 #include "conversion/Conversions.h"
 #include "conversion/StreamedConversions.h"
@@ -8,11 +9,15 @@
 #include "support/PeakMemory.h"
 #include "support/TestSupport.h"
 
+#include "conversion/BaseTileset.h"
+#include "conversion/SaveReport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tesselvar {
@@ -80,6 +85,73 @@ TEST(StreamedTilesToMap, HoldsTheTilesetTheIndexTableAndABand)
         EXPECT_EQ(streamMessages.count, memoryMessages.Texts.size());
         EXPECT_EQ(streamMessages.count, c.indexed ? 0u : Cells * Cells / 64 - 64);
         EXPECT_EQ(streamProgress.steps, std::uint64_t{Cells});  // a step a band
+    }
+}
+
+// TileSize 1 over 4 Mi cells of a 64 x 64 tileset, three of them painted: the cut holds
+// the tileset, the index table's useful entries, a band, a row's pairs, what it keeps per
+// tile and per painted cell, and its report, far less than a few bytes per cell; both
+// paths agree.
+TEST(SaveAsTileset, HoldsStatePerTileAndPerPaintedCell)
+{
+    constexpr std::int32_t Cells = 2048, TilesSide = 64;
+    const TGameInfo game = GameProfile({.TileSize = 1,
+                                        .MapWidth = Cells,
+                                        .MapHeight = Cells,
+                                        .TilesWidth = TilesSide,
+                                        .TilesHeight = TilesSide,
+                                        .IndexTable = true,
+                                        .IndexSize = 1});
+    test::TempDir dir;
+    const std::string tiles = dir.File("tiles.bmp"), index = dir.File("index.tbl"), mapFile = dir.File("map.bmp");
+    test::SaveRaster(test::TilesetRaster(8, TilesSide, TilesSide, 1), tiles);
+    std::vector<std::uint8_t> table;
+    for (std::int32_t k = 0; k < Cells * Cells; ++k)
+        table.push_back(static_cast<std::uint8_t>(k * 7 + k / 5));
+    test::WriteBytes(index, table);
+    {
+        RasterHandle handle;
+        NoProgress progress;
+        NoMessages none;
+        Picture map = TilesToMap(test::PlanOf(game, Direction::TilesToMap, index), tiles, handle, progress, none);
+        for (const auto& [x, y] : {std::pair{5, 7}, std::pair{100, 2000}, std::pair{Cells - 1, Cells - 1}})
+            map.Bitmap()->Row(y)[x] = 0;  // no tile holds colour 0
+        map.SaveToFile(mapFile);
+    }
+    Picture shown;
+    shown.LoadFromFile(mapFile);
+    const ConversionPlan plan = test::PlanOf(game, Direction::MapToTiles, index);
+    const std::uint64_t tileset = TilesSide * TilesSide + 1024, tileCount = TilesSide * TilesSide;
+    const std::uint64_t justified = 8 * tileset + table.size() + 64 * tileCount + 32 * Cells + (std::uint64_t{1} << 20);
+    for (const bool withBase : {false, true}) {
+        SCOPED_TRACE(withBase ? "over a base" : "no base");
+        const std::string streamTiles = dir.File("stream-tiles.bmp"), memoryTiles = dir.File("memory-tiles.bmp");
+        const BaseTileset base = withBase ? RequiredTileset(game, tiles) : BaseTileset{};
+        NoProgress progress;
+        test::MessageCount streamMessages, memoryMessages;
+        SaveReport streamReport, memoryReport;
+        std::uint64_t streamPeak = 0, memoryPeak = 0;  // the latter beside the shown map
+        {
+            const test::PeakMemory peak;
+            streamReport = StreamMapToTiles(plan, mapFile, streamTiles, base, progress, streamMessages);
+            streamPeak = peak.Bytes();
+        }
+        {
+            const test::PeakMemory peak;
+            memoryReport = MapToTiles(plan, shown, memoryTiles, base, progress, memoryMessages);
+            memoryPeak = peak.Bytes();
+        }
+        // The report names every painted cell of a conflicting tile: found, sorted and listed.
+        std::uint64_t reported = 0;
+        for (const TileConflict& conflict : streamReport.Conflicts)
+            reported += conflict.Cells.size();
+        EXPECT_LE(streamPeak, justified + 64 * reported) << "bytes held at most, streamed";
+        EXPECT_LE(memoryPeak, justified + 64 * reported) << "bytes held at most, in memory";
+        EXPECT_EQ(ReadBytes(streamTiles), ReadBytes(memoryTiles));
+        EXPECT_EQ(ReportCsv(streamReport), ReportCsv(memoryReport));
+        EXPECT_EQ(streamReport.Conflicts.size(), withBase ? 0u : 3u);  // else each painted tile's cells differ
+        EXPECT_EQ(streamMessages.count, 0u);
+        EXPECT_EQ(memoryMessages.count, 0u);
     }
 }
 
