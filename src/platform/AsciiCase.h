@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,23 @@ inline bool AsciiEqualNoCase(std::string_view a, std::string_view b) noexcept
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
+
+// Hash and equality of names without regard to ASCII letter case, for maps keyed by
+// names as written that are looked up by any string_view, without folding a copy.
+struct AsciiNoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept
+    {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+struct AsciiNoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept { return AsciiEqualNoCase(a, b); }
+};
 
 }  // namespace tesselvar
