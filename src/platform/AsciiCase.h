@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,7 +11,16 @@
 
 namespace tesselvar {
 
-constexpr char AsciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// Each byte's lower case, by table: a lookup costs no comparison, which keeps hashing and
+// comparing names cheap in the instrumented fuzz build as well.
+inline constexpr std::array<char, 256> AsciiLowerTable = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<char>(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return table;
+}();
+
+constexpr char AsciiLower(char c) noexcept { return AsciiLowerTable[static_cast<unsigned char>(c)]; }
 
 inline std::string AsciiLower(std::string text)
 {
@@ -29,7 +39,9 @@ inline bool AsciiEqualNoCase(std::string_view a, std::string_view b) noexcept
 // names as written that are looked up by any string_view, without folding a copy.
 struct AsciiNoCaseHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept
+    // Not noexcept: libstdc++ then keeps each key's hash beside it and compares hashes
+    // before names, instead of hashing the next key again to find a bucket's end.
+    std::size_t operator()(std::string_view text) const
     {
         std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
         for (const char c : text)
