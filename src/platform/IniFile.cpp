@@ -29,8 +29,6 @@ std::string_view Trim(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
-std::string Fold(std::string_view name) { return AsciiLower(std::string(Trim(name))); }
-
 // The line without its line ending.
 std::string_view Content(std::string_view line)
 {
@@ -144,13 +142,13 @@ void IniFile::Parse(std::string_view text)
             parsedPart.remove_prefix(ByteOrderMark.size());
         const ParsedLine parsed = ParseLine(parsedPart);
         if (parsed.kind == LineKind::Section) {
-            sectionIndex_.try_emplace(Fold(parsed.name), sections_.size());
+            sectionIndex_.try_emplace(std::string(parsed.name), sections_.size());
             sections_.push_back(Section{std::string(parsed.name), {}, {}, 0});
         }
         std::vector<Line>& lines = sections_.empty() ? preamble_ : sections_.back().lines;
         if (parsed.kind == LineKind::Key && !sections_.empty()) {
             Section& section = sections_.back();
-            section.keys.try_emplace(Fold(parsed.name), lines.size());
+            section.keys.try_emplace(std::string(parsed.name), lines.size());
             section.lastKeyLine = lines.size();
         }
         lines.push_back(Line{std::string(line)});
@@ -160,7 +158,7 @@ void IniFile::Parse(std::string_view text)
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const
 {
-    const auto found = sectionIndex_.find(Fold(name));
+    const auto found = sectionIndex_.find(Trim(name));
     return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
@@ -229,7 +227,7 @@ bool IniFile::HasLoneCarriageReturns() const
 std::string IniFile::ReadString(std::string_view sectionName, std::string_view key, std::string_view defaultValue) const
 {
     if (const Section* section = FindSection(sectionName)) {
-        const auto found = section->keys.find(Fold(key));
+        const auto found = section->keys.find(Trim(key));
         if (found != section->keys.end())
             return Delivered(ParseLine(section->lines[found->second].text).value);
     }
@@ -240,7 +238,7 @@ std::string IniFile::ReadString(std::string_view sectionName, std::string_view k
 bool IniFile::HasKey(std::string_view sectionName, std::string_view key) const
 {
     const Section* section = FindSection(sectionName);
-    return section && section->keys.contains(Fold(key));
+    return section && section->keys.contains(Trim(key));
 }
 
 void IniFile::WriteString(std::string_view sectionName, std::string_view key, std::string_view value)
@@ -252,24 +250,22 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
         if (!lastLines.empty() && !HasLineEnding(lastLines.back().text))
             lastLines.back().text += newLine_;
         modified_ = true;
-        sectionIndex_.try_emplace(Fold(sectionName), sections_.size());
+        sectionIndex_.try_emplace(std::string(Trim(sectionName)), sections_.size());
         Section added{std::string(Trim(sectionName)), {}, {}, 0};
         added.lines.push_back(Line{"[" + std::string(sectionName) + "]" + newLine_});
         sections_.push_back(std::move(added));
         section = &sections_.back();
     }
 
-    const auto found = section->keys.find(Fold(key));
+    const auto found = section->keys.find(Trim(key));
     if (found != section->keys.end()) {
         // The line keeps everything up to its value (the blanks after "=" included) and its line ending.
         std::string& text = section->lines[found->second].text;
         const std::string_view content = Content(text);
         const std::size_t valueStart =
             std::min(content.find_first_not_of(" \t", content.find('=') + 1), content.size());
-        std::string changed =
-            std::string(content.substr(0, valueStart)) + std::string(value) + text.substr(content.size());
-        if (changed != text) {
-            text = std::move(changed);
+        if (content.substr(valueStart) != value) {
+            text.replace(valueStart, content.size() - valueStart, value);
             modified_ = true;
         }
         return;
@@ -282,21 +278,22 @@ void IniFile::WriteString(std::string_view sectionName, std::string_view key, st
     const std::size_t position = section->lastKeyLine + 1;
     section->lines.insert(section->lines.begin() + static_cast<std::ptrdiff_t>(position),
                           Line{std::string(key) + "=" + std::string(value) + newLine_});
-    section->keys.emplace(Fold(key), position);
+    section->keys.emplace(std::string(Trim(key)), position);
     section->lastKeyLine = position;
 }
 
 void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
 {
-    const std::string folded = Fold(key);
+    const std::string_view wantedKey = Trim(key);
+    const std::string_view wanted = Trim(sectionName);
     bool removed = false;
     for (Section& section : sections_) {
-        if (Fold(section.name) != Fold(sectionName))
+        if (!AsciiEqualNoCase(section.name, wanted))
             continue;
         std::erase_if(section.lines, [&, header = true](const Line& line) mutable {
             const bool first = std::exchange(header, false);
             const ParsedLine parsed = ParseLine(line.text);
-            const bool match = !first && parsed.kind == LineKind::Key && Fold(parsed.name) == folded;
+            const bool match = !first && parsed.kind == LineKind::Key && AsciiEqualNoCase(parsed.name, wantedKey);
             removed = removed || match;
             return match;
         });
@@ -307,10 +304,10 @@ void IniFile::DeleteKey(std::string_view sectionName, std::string_view key)
 
 void IniFile::DeleteSection(std::string_view sectionName)
 {
-    const std::string folded = Fold(sectionName);
+    const std::string_view wanted = Trim(sectionName);
     bool removed = false;
     for (Section& section : sections_) {
-        if (Fold(section.name) != folded)
+        if (!AsciiEqualNoCase(section.name, wanted))
             continue;
         removed = true;
         std::erase_if(section.lines, [header = true](const Line& line) mutable {
@@ -326,7 +323,7 @@ void IniFile::RenameKey(std::string_view sectionName, std::string_view key, std:
     Section* section = FindSection(sectionName);
     if (!section)
         return;
-    const auto found = section->keys.find(Fold(key));
+    const auto found = section->keys.find(Trim(key));
     if (found == section->keys.end())
         return;
     std::string& text = section->lines[found->second].text;
@@ -338,10 +335,10 @@ void IniFile::RenameKey(std::string_view sectionName, std::string_view key, std:
 
 void IniFile::RenameSection(std::string_view sectionName, std::string_view newSection)
 {
-    const std::string folded = Fold(sectionName);
+    const std::string_view wanted = Trim(sectionName);
     bool renamed = false;
     for (Section& section : sections_) {
-        if (Fold(section.name) != folded)
+        if (!AsciiEqualNoCase(section.name, wanted))
             continue;
         std::string& header = section.lines.front().text;
         header = "[" + std::string(newSection) + "]" + header.substr(Content(header).size());

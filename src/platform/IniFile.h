@@ -5,6 +5,7 @@
 // as UTF-8 and stored back as UTF-16 (platform/TextEncoding.h).
 #pragma once
 
+#include "platform/AsciiCase.h"
 #include "platform/TextEncoding.h"
 
 #include <cstddef>
@@ -91,14 +92,16 @@ public:
     TextEncoding Encoding() const { return encoding_; }
 
 private:
+    // Trimmed names as written -> line or section number; looked up without regard to letter case.
+    using NameIndex = std::unordered_map<std::string, std::size_t, AsciiNoCaseHash, AsciiNoCaseEqual>;
     struct Line {
         std::string text;  // the line with its line ending
     };
     struct Section {
-        std::string name;                                   // trimmed, as written
-        std::vector<Line> lines;                            // header line first
-        std::unordered_map<std::string, std::size_t> keys;  // folded name -> first line
-        std::size_t lastKeyLine = 0;                        // the header when the section has no key
+        std::string name;             // trimmed, as written
+        std::vector<Line> lines;      // header line first
+        NameIndex keys;               // key name -> first line
+        std::size_t lastKeyLine = 0;  // the header when the section has no key
     };
 
     void Load(std::string_view bytes);  // decodes, then parses
@@ -111,7 +114,7 @@ private:
     std::string fileName_;
     std::vector<Line> preamble_;  // lines before the first section header
     std::vector<Section> sections_;
-    std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> first
+    NameIndex sectionIndex_;  // section name -> first
     bool modified_ = false;
     std::string newLine_ = "\r\n";  // the line end added lines take
     int readError_ = 0;             // the file exists but could not be read

@@ -1,6 +1,7 @@
 // The settings file and its profiles: read, written back, read again. A profile
 // whose name and folder the INI syntax can hold comes back with the same values.
 #include "FuzzSupport.h"
+#include "platform/AsciiCase.h"
 #include "platform/IniFile.h"
 #include "profiles/Profiles.h"
 
@@ -33,14 +34,6 @@ bool Plain(std::string_view text, bool isName)
     return true;
 }
 
-std::string Folded(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 bool SameNumbers(const TGameInfo& a, const TGameInfo& b)
 {
     return a.TileSize == b.TileSize && a.MapWidth == b.MapWidth && a.MapHeight == b.MapHeight &&
@@ -61,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         newLines += ini.HasKey(GamesSection, game.Name) ? 0 : 1;
     for (const TGameInfo& game : games)
         WriteProfile(ini, game);
-    const std::string written = ini.Text();
-    const std::vector<TGameInfo> again = ReadProfiles(IniFile("tesselvar.ini", written));
+    // What was written, read back; the same file is then written again below.
+    IniFile second("tesselvar.ini", ini.Text());
+    const std::vector<TGameInfo> again = ReadProfiles(second);
     if (again.size() < games.size())
         Finding("profiles lost in writing: " + std::to_string(games.size()) + " then " + std::to_string(again.size()));
     if (again.size() > games.size() + newLines)
@@ -70,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::to_string(again.size()));
 
     // Names that share a section share their values.
-    std::unordered_map<std::string, int> sharing;  // folded name -> profiles of that name
+    std::unordered_map<std::string_view, int, AsciiNoCaseHash, AsciiNoCaseEqual> sharing;  // name -> profiles
     for (const TGameInfo& game : games)
-        ++sharing[Folded(game.Name)];
+        ++sharing[game.Name];
     for (const TGameInfo& game : games) {
-        if (!Plain(game.Name, true) || sharing[Folded(game.Name)] > 1)
+        if (!Plain(game.Name, true) || sharing[game.Name] > 1)
             continue;
         const TGameInfo* back = FindProfile(again, game.Name);
         if (!back)
@@ -86,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Writing what was read back changes nothing more.
-    IniFile second("tesselvar.ini", written);
-    for (const TGameInfo& game : ReadProfiles(second))
+    for (const TGameInfo& game : again)
         WriteProfile(second, game);
     const std::vector<TGameInfo> third = ReadProfiles(IniFile("tesselvar.ini", second.Text()));
     if (third.size() < again.size())
