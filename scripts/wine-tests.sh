@@ -85,6 +85,8 @@ caption_of() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING
 file_menu() {  # file_menu WINDOW KEYS...
   local window=$1
   shift
+  # A window that was replaced since it was found (seen once under load) is found again by its caption.
+  xdotool getwindowname "$window" >/dev/null 2>&1 || window=$(main_window)
   xdotool mousemove --window "$window" 20 10 click 1
   sleep 0.5
   xdotool key "$@"
