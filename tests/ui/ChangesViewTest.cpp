@@ -2,6 +2,7 @@
 // window: the file rewritten in place or replaced by a rename is read again with the zoom
 // and scroll kept, a file that does not read leaves the last good picture, and the marks,
 // the totals and the side panel follow the map.
+#include "SmallIndexedWindow.h"
 #include "UiFixtures.h"
 #include "WindowFixture.h"
 
@@ -31,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t Colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
 // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
 constexpr int TileOfCell[3][2] = {{3, 0}, {2, 1}, {0, 3}};
 
@@ -47,17 +47,11 @@ bool WaitFor(const std::function<bool()>& done)
     return done();
 }
 
-class ChangesViewTest : public WindowFixture<> {
+class ChangesViewTest : public SmallIndexedWindow {
 protected:
     void SetUp() override
     {
-        WindowFixture::SetUp();
-        fs::create_directories(dir.Path() / "game" / "map");
-        WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
-        WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start(SettingsText().Game("Indexed", (dir.Path() / "game").string(), SmallIndexedProfile()).Text());
-        services.openAnswers.push_back(tiles);
-        form->LoadTiles1->trigger();
+        SmallIndexedWindow::SetUp();
         services.saveAnswers.push_back(map);
         form->SaveAsMap1->trigger();
         ASSERT_TRUE(services.errors.empty()) << services.errors.front().text;
@@ -71,7 +65,7 @@ protected:
             if (p != painted.end())
                 return p->second;
             const int tile = TileOfCell[x / 4][y / 4];
-            return Colors[tile];
+            return SmallIndexedColors[tile];
         });
     }
 
@@ -89,7 +83,6 @@ protected:
 
     std::uint32_t ShownPixel(int x, int y) const { return PixelColor(*form->MapImage->Picture().Bitmap(), x, y).Red; }
 
-    std::string tiles = dir.File("tiles.bmp");
     std::string map = dir.File("map.bmp");
 };
 

@@ -1,4 +1,5 @@
 // Save As Tileset over an existing tileset: the window tells once what it could not keep.
+#include "SmallIndexedWindow.h"
 #include "UiFixtures.h"
 #include "WindowFixture.h"
 
@@ -18,22 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t Colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
-
-class SaveAsTilesetTest : public WindowFixture<> {
+class SaveAsTilesetTest : public SmallIndexedWindow {
 protected:
-    void SetUp() override
-    {
-        WindowFixture::SetUp();
-        fs::create_directories(dir.Path() / "game" / "map");
-        // 3 x 2 cells in cell order name tiles 3, 0, 2, 1, 0, 3 of 2 x 2 tiles of 4 pixels.
-        WriteBytes((dir.Path() / "game" / "map" / "index.tbl").string(), {3, 0, 2, 1, 0, 3});
-        WriteBmp(tiles, 8, 8, 24, [](int x, int y) { return Colors[(y / 4) * 2 + x / 4]; });
-        Start(SettingsText().Game("Indexed", (dir.Path() / "game").string(), SmallIndexedProfile()).Text());
-        services.openAnswers.push_back(tiles);
-        form->LoadTiles1->trigger();
-    }
-
     void SaveOverTheTileset()
     {
         services.saveAnswers.push_back(tiles);
@@ -45,8 +32,6 @@ protected:
     {
         FillRect(*form->MapImage->Picture().Bitmap(), Rect{column * 4, row * 4, column * 4 + 4, row * 4 + 4}, color);
     }
-
-    std::string tiles = dir.File("tiles.bmp");
 };
 
 TEST_F(SaveAsTilesetTest, UneditedMapSavesTheTilesetBackWithoutAWord)
