@@ -78,6 +78,20 @@ XServer::XServer()
 {
     if (!MissingXTools().empty())
         return;
+    // A server that said its display number but takes no client (seen under load, with
+    // servers started side by side) is ended and started again.
+    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
+        Start();
+        if (!display_.empty() && !Answers()) {
+            Stop(pid_);
+            pid_ = -1;
+            display_.clear();
+        }
+    }
+}
+
+void XServer::Start()
+{
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -106,6 +120,12 @@ XServer::XServer()
     close(fds[0]);
     if (!number.empty())
         display_ = ":" + number;
+}
+
+bool XServer::Answers() const
+{
+    const std::string probe = "xprop -display " + display_ + " -root >/dev/null 2>&1";
+    return std::system(probe.c_str()) == 0;
 }
 
 XServer::~XServer() { Stop(pid_); }

@@ -29,6 +29,9 @@ public:
     const std::string& Display() const { return display_; }
 
 private:
+    void Start();
+    bool Answers() const;
+
     pid_t pid_ = -1;
     std::string display_;
 };
