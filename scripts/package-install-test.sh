@@ -8,7 +8,7 @@
 set -euo pipefail
 deb=$(realpath "$1")
 if [ -z "${TESSELVAR_PACKAGE_DISPLAY:-}" ]; then  # a display of our own, for the whole run
-  exec env TESSELVAR_PACKAGE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$deb"
+  exec env TESSELVAR_PACKAGE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$deb"
 fi
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

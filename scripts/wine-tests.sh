@@ -28,7 +28,7 @@ if [ -z "${TESSELVAR_WINE_DISPLAY:-}" ]; then
     fi
   done
   # A display of our own, for the whole run.
-  exec env TESSELVAR_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+  exec env TESSELVAR_WINE_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp -noreset" bash "$0" "$@"
 fi
 
 zip=${1:-$(ls "$out"/tesselvar-*-windows-x64.zip 2>/dev/null | tail -n 1)}

@@ -78,8 +78,7 @@ XServer::XServer()
 {
     if (!MissingXTools().empty())
         return;
-    // A server that said its display number but takes no client (seen under load, with
-    // servers started side by side) is ended and started again.
+    // A server that said its display number but takes no client is ended and started again.
     for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) {
         Start();
         if (!display_.empty() && !Answers()) {
@@ -100,7 +99,10 @@ void XServer::Start()
         close(fds[0]);
         Redirect({});
         const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        // -noreset: without it the server resets whenever its last client leaves, and a
+        // program that connects during that reset (while the test's own tools come and go
+        // before the program's first window) is refused.
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
