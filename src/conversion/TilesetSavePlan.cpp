@@ -209,7 +209,8 @@ void TilesetSavePlanner::State::PaintedRow(std::int32_t row, const Raster& rows,
         const std::int32_t n = ReadIndexValue(entry, game.IndexSize);
         if (n < 0 || n >= tiles)
             continue;
-        const CellPair pair{static_cast<std::int32_t>(mx), row, n % game.TilesWidth, n / game.TilesWidth};
+        CellPair pair{static_cast<std::int32_t>(mx), row, 0, 0};
+        TilePosition(n, game.TilesWidth, pair.tileColumn, pair.tileRow);
         const Region r = blocks->InsideMap(pair);
         if (r.Empty())
             continue;
